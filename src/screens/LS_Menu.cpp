@@ -632,5 +632,22 @@ void TKelMenuScene::Draw() {
 
 void TKelMenuScene::DumpState(nlohmann::json& state) const {
   if (!Started) return;
-  state["Menu"] = {{"State", State}, {"ItemId", ItemId}, {"SkillId", SkillId}, {"CommandIndex", CommandWindow.Index}};
+  nlohmann::json& menu = state["Menu"];
+  menu = {{"State", State}, {"ItemId", ItemId}, {"SkillId", SkillId}, {"CommandIndex", CommandWindow.Index}};
+  // The cursor of the window in front.
+  int index = 0;
+  switch (State) {
+    case msMain: index = CommandWindow.Active ? CommandWindow.Index : StatusWindow.Index; break;
+    case msItemList: index = ItemWindow.Index; break;
+    case msItemTarget:
+    case msSkillTarget: index = TargetWindow.Index; break;
+    case msSkillList: index = SkillWindow.Index; break;
+    case msTeleport: index = TeleportWindow.Index; break;
+    case msEquipment:
+      index = EquipWindow.ChoosingCandidate() ? EquipWindow.Index : EquipWindow.Slot();
+      menu["HeroId"] = EquipWindow.HeroId;
+      break;
+    case msQuit: index = EndWindow.Index; break;
+  }
+  menu["Index"] = index;
 }

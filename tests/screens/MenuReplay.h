@@ -56,14 +56,17 @@ inline void GiveMenuKit(TKelgSaveData& game) {
 inline constexpr std::uint64_t kSetUpFrame = 500;
 inline const std::string kMenuNewGame = "385 Return\n";
 
+inline void GiveMenuKitTo(const TKelProgram& program) { GiveMenuKit(*program.SaveData); }
+
+// The set-up may change the game state and the database.
 inline ReplayRun MenuReplay(std::uint64_t frames, const std::string& script,
-                            const std::function<void(TKelgSaveData&)>& setUp = GiveMenuKit) {
+                            const std::function<void(const TKelProgram&)>& setUp = GiveMenuKitTo) {
   HeadlessPlatform machine(ParseInputScript(kMenuNewGame + script, "replay"));
   TFormKelGameMain* formSeen = nullptr;
   bool setUpDone = false;
   SetUpPlatform platform(machine, [&](std::uint64_t frame) {
     if (setUpDone || frame < kSetUpFrame || formSeen == nullptr) return;
-    setUp(*formSeen->GetProgram().SaveData);
+    setUp(formSeen->GetProgram());
     setUpDone = true;
   });
   TKelLaunchOptions options;
