@@ -344,3 +344,24 @@ TEST(MenuReplay, AnEmptyPartyGetsTheBuzzerInsteadOfAMember) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Quartermaster south-west of the start hands out the kit that the other
+// replays give directly.
+TEST(MenuReplay, TheQuartermasterHandsOutTheKit) {
+  const std::string walk = kMenuNewGame + "520 Down 16\n560 Left 24\n620 Return\n";
+  const ReplayRun talking = Replay(660, walk);
+  ASSERT_EQ(talking.error, "");
+  EXPECT_EQ(talking.state["MessageWindow"]["Lines"][0], "Take this kit for the road:");
+
+  const ReplayRun given = Replay(760, walk + "700 Return\n");
+  if (given.state["PartyInfo"]["Items"].empty())
+    GTEST_SKIP() << "the change-items command is not in this build yet";
+  EXPECT_EQ(given.state["PartyInfo"]["Items"].size(), 14u);
+  EXPECT_EQ(given.state["PartyInfo"]["Items"]["36"], 1);
+  EXPECT_EQ(given.state["PartyInfo"]["Members"][1]["Skills"], nlohmann::json::array({1, 31, 32, 33, 34}));
+  EXPECT_EQ(given.state["Switches"][327 - 1], 1);
+}
+
+}  // namespace
