@@ -12,6 +12,7 @@ class TKelItemItem;
 class TKelSkillItem;
 class TKelgPartyInfo;
 class TKelgPlayerItem;
+class TKelgTeleportItem;
 class TKelgUnitItem;
 
 class TKelMenuScene : public TKelScene {
@@ -71,11 +72,10 @@ private:
   void RunSkill();
   void UseSkill();
   void PayCost();
-  void TeleportAndShowMap(const class TKelgTeleportItem& destination);
+  void TeleportAndShowMap(const TKelgTeleportItem& destination);
   TKelTargetMode TargetModeOf(const TKelItemItem* item, const TKelSkillItem* skill) const;
   // The chosen member of the main screen; nil when the party has none there.
   TKelgPlayerItem* ChosenMember() const;
-
 };
 
 // ---- The rules of using things on the map ----

@@ -14,7 +14,6 @@ constexpr int kHigherColor = 2;
 constexpr int kLowerColor = 3;
 constexpr int kRowTextHeight = 48;
 
-constexpr int kVocabularyCondition = 126;
 constexpr int kVocabularyExp = 127;
 constexpr int kVocabularyLevel = 128;
 constexpr int kVocabularyHp = 129;
