@@ -277,10 +277,12 @@ TEST(MenuReplay, AHeroWithTwoWeaponsTakesASwordInTheSecondHand) {
 }
 
 TEST(MenuReplay, SaveOpensTheSaveScreenAndComesBackToItsCommand) {
-  const ReplayRun saving = Play(Keys({"Escape", "Down", "Down", "Down", "Return"}));
+  const Steps save = Keys({"Escape", "Down", "Down", "Down", "Return"});
+  const ReplayRun saving = Play(save);
   ASSERT_EQ(saving.error, "");
   EXPECT_EQ(saving.state["SceneId"], 5);
-  const ReplayRun back = Play(Keys({"Escape", "Down", "Down", "Down", "Return", "Escape"}));
+  // Cancel once the save screen has had time to open.
+  const ReplayRun back = MenuReplay(save.end + 90, save.script + std::to_string(save.end + 30) + " Escape\n");
   EXPECT_EQ(back.state["SceneId"], 1);
   EXPECT_EQ(back.state["Menu"]["CommandIndex"], 3);
 
