@@ -219,7 +219,10 @@ void TFormKelGameMain::VantraDrawMain() {
 nlohmann::json TFormKelGameMain::DumpState() const {
   nlohmann::json state;
   state["frames"] = Draw ? Draw->FramesDone() : 0;
-  if (SaveData) SaveData->DumpState(state);
+  if (SaveData) {
+    SaveData->DumpState(state);
+    if (const TKelScene* scene = Scenes[SaveData->System.SceneId].get()) scene->DumpState(state);
+  }
   if (MessageWindow) {
     nlohmann::json lines = nlohmann::json::array();
     for (const std::string& line : MessageWindow->Lines) lines.push_back(StateText(line));

@@ -471,8 +471,8 @@ bool TKelgPlayerItem::IsEquipped(std::int32_t itemId) const {
 bool TKelgPlayerItem::CanEquip(int slot, std::int32_t itemId) const {
   CheckSlot(slot, __LINE__);
   if (itemId == 0) return true;
-  if (itemId < 0 || itemId > DataBase().KelItem.Count()) return false;
-  const TKelItemItem* item = DataBase().KelItem.Find(itemId);
+  // Ids may skip numbers: an item exists when the table has its key.
+  const TKelItemItem* item = itemId > 0 ? DataBase().KelItem.Find(itemId) : nullptr;
   if (item == nullptr || !item->UsableBy(Key)) return false;
   const TKelPlayerItem* record = DataBase().KelPlayer.Find(Key);
   return FitsSlot(*item, slot, record != nullptr && record->TwoWeapons != 0);

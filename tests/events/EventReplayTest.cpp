@@ -47,7 +47,7 @@ TEST(Events, TheSageAsksAChoiceAndANumberAndTheBellAnswers) {
   ASSERT_EQ(lines.size(), 4u);  // two lines and two choices share the page
   EXPECT_EQ(lines[1], "ようこそ、旅の人。 Ring the bell?");
   EXPECT_EQ(lines[2], "  Yes");
-  EXPECT_EQ(BoardHash(asking.board), 0x3c3d48280cd2fb83ull);
+  EXPECT_EQ(BoardHash(asking.board), 0x61fe83a7fd15828dull);  // the Watchman stands west of the Elder
 
   // Yes, then three presses of Up on the one digit, then Decide.
   const std::string answers = kToSage + "740 Return\n800 Up\n804 Up\n808 Up\n830 Return\n";

@@ -62,7 +62,7 @@ TEST(FieldReplay, TheCancelKeyOpensTheMenuButNotDuringATalk) {
   ASSERT_EQ(menu.error, "");
   EXPECT_EQ(menu.state["SceneId"], 1);
   EXPECT_TRUE(menu.Heard("Decision"));
-  // Until the menu is built, Cancel leads straight back to the map.
+  // Cancel on the menu's main screen leads back to the map.
   const ReplayRun back = Replay(600, kNewGame + "520 Escape\n560 Escape\n");
   EXPECT_EQ(back.state["SceneId"], 0);
 

@@ -161,4 +161,5 @@ void WriteSystemSounds(const std::string& folder) {
   WriteToneWave(folder + "/Decision.wav", {{880, 40}, {1320, 60}}, false, 0.45);
   WriteToneWave(folder + "/Cancel.wav", {{990, 40}, {660, 60}}, false, 0.45);
   WriteToneWave(folder + "/Buzzer.wav", {{110, 90}, {0, 20}, {110, 90}}, true, 0.3);
+  WriteToneWave(folder + "/Item.wav", {{660, 50}, {990, 50}, {1320, 80}}, false, 0.4);
 }
