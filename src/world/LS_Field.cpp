@@ -45,6 +45,7 @@ void TKelFieldScene::Update() {
   message.Update();
   // The timer's shown second changed: pages may depend on it.
   if (game.PartyInfo.UpdateTimer()) map.RefreshEvents();
+  game.Screen.Update();
   if (game.Scripter) game.Scripter->UpdateFrame();
   map.Panorama().UpdateFrame();
   DoTransfer();

@@ -164,6 +164,20 @@ TEST_F(Field, GroundDamageHurtsButNeverKillsAndHealingGroundSparesTheDead) {
   EXPECT_EQ(second.HP, second.GetMaxHp());
 }
 
+// Strength 20 over 6 frames: each frame takes its share of what is left.
+TEST_F(Field, TheGroundDamageFlashFadesOutInSixFrames) {
+  DataBase().KelGround.ById(1).StepDamage = 1;
+  Scene().Update();  // the first update fades the map in
+  Hero().Move(1);
+  ASSERT_EQ(game->Screen.FlashLevel, 20);
+  for (int frame = 1; frame <= 6; ++frame) {
+    Scene().Update();
+    EXPECT_NEAR(game->Screen.FlashLevel, 20.0 * (6 - frame) / 6, 1e-9) << "frame " << frame;
+    EXPECT_EQ(game->Screen.FlashFrames, 6 - frame);
+  }
+  EXPECT_EQ(game->Screen.FlashRed, 31);  // the colour stays; only the strength is spent
+}
+
 TEST_F(Field, NoEncountersWhereTheMapHasNoStepsAndNoneOnZeroRateGround) {
   game->Map.SetEncounterSteps(0);
   for (int i = 0; i < 10; ++i) Hero().CheckEncounter();
