@@ -230,6 +230,7 @@ TEST_F(Field, APanMovesTheCameraAtItsSpeedOnlyWhereTheMapCanScroll) {
   Scene().DoTransfer();
   ASSERT_EQ(Hero().MapId, 3);
   const auto scrollX = game->Map.ScrollX;
+  Hero().Pan(3, 5, 3);
   Frames(10);
   EXPECT_EQ(Hero().CameraX, kCameraHomeX + 160);
   EXPECT_EQ(game->Map.ScrollX, scrollX - 160);
@@ -239,6 +240,28 @@ TEST_F(Field, APanMovesTheCameraAtItsSpeedOnlyWhereTheMapCanScroll) {
   Frames(2);
   EXPECT_EQ(Hero().CameraX, kCameraHomeX);
   EXPECT_EQ(game->Map.ScrollX, scrollX);
+}
+
+TEST_F(Field, EnteringAnotherMapCentresTheCameraAndEndsAPan) {
+  Scene().RequestTransfer(3, 20, 15);  // the town, 40 x 30
+  Scene().DoTransfer();
+  Hero().Pan(0, 3, 3);  // the view up three tiles
+  Frames(10);
+  ASSERT_EQ(Hero().CameraY, kCameraHomeY + 160);
+
+  // Within the map the camera keeps its offset.
+  Scene().RequestTransfer(3, 20, 16);
+  Scene().DoTransfer();
+  EXPECT_EQ(Hero().CameraY, kCameraHomeY + 160);
+  EXPECT_EQ(game->Map.ScrollY, 16 * 256 - (kCameraHomeY + 160));
+
+  Scene().RequestTransfer(5, 10, 7);  // the meadow: the pan under way is dropped
+  Scene().DoTransfer();
+  EXPECT_EQ(Hero().CameraX, kCameraHomeX);
+  EXPECT_EQ(Hero().CameraY, kCameraHomeY);
+  EXPECT_EQ(Hero().CameraTargetX, kCameraHomeX);
+  EXPECT_EQ(Hero().CameraTargetY, kCameraHomeY);
+  EXPECT_EQ(Hero().PanFramesLeft(), 0);
 }
 
 TEST_F(Field, EnteringAMapTakesItsPermissionsAndKeepsUnsetOnes) {
