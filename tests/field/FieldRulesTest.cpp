@@ -404,6 +404,36 @@ TEST_F(Field, GameOverFromInsideACommandLeavesTheRunningScriptWhereItIs) {
   EXPECT_TRUE(game->Scripter->IsRunning());
 }
 
+// The map's script holds while the hero steps on or off a vehicle and while
+// the airship rises or lands.
+TEST_F(Field, TheMapScriptWaitsForBoardingLeavingAndTheAirship) {
+  struct Case {
+    const char* what;
+    bool boarding, leaving;
+    int ascent, descent;
+    bool runs;
+  };
+  const Case cases[] = {
+      {"on foot", false, false, 0, 0, true},
+      {"boarding", true, false, 0, 0, false},
+      {"leaving", false, true, 0, 0, false},
+      {"rising", false, false, 8, 0, false},
+      {"landing", false, false, 0, 8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game->NewGame();
+    Program().MessageWindow->Release();
+    Hero().Boarding = c.boarding;
+    Hero().Leaving = c.leaving;
+    game->Airship.Ascent = c.ascent;
+    game->Airship.Descent = c.descent;
+    static_cast<TKelgMapEvent&>(*game->Map.Events[0]).Start();  // the Elder's talk
+    game->Scripter->UpdateFrame();
+    EXPECT_EQ(Program().MessageWindow->Exists(), c.runs);
+  }
+}
+
 TEST_F(Field, TheCancelKeyCallsTheMenuOnTheHerosNextDecision) {
   Hero().MenuCalled = true;
   Hero().Updated = false;
