@@ -71,7 +71,7 @@ void TKelFieldScene::Draw() {
 
 TKelScene::TFocus TKelFieldScene::TransitionFocus() const {
   const TKelgParty& hero = Program.SaveData->Map.Hero();
-  return {hero.ScreenX(), hero.ScreenY() - 8};
+  return {hero.ScreenX(), hero.ScreenY()};
 }
 
 bool TKelFieldScene::ScreenDark() { return BackBuffer().Brightness == 0; }

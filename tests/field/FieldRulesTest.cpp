@@ -434,6 +434,15 @@ TEST_F(Field, TheMapScriptWaitsForBoardingLeavingAndTheAirship) {
   }
 }
 
+// The zoom closes in on the hero's cell: the transition takes the bottom of
+// the cell and finds its centre 8 pixels up.
+TEST_F(Field, TheZoomFocusIsTheHerosScreenPosition) {
+  const TKelScene::TFocus focus = Scene().TransitionFocus();
+  EXPECT_EQ(focus.X, Hero().ScreenX());
+  EXPECT_EQ(focus.Y, Hero().ScreenY());
+  EXPECT_EQ(focus.Y, 9 * 16 + 16);  // the village does not scroll: the bottom of row 9
+}
+
 TEST_F(Field, TheCancelKeyCallsTheMenuOnTheHerosNextDecision) {
   Hero().MenuCalled = true;
   Hero().Updated = false;
