@@ -443,6 +443,50 @@ TEST_F(Field, TheZoomFocusIsTheHerosScreenPosition) {
   EXPECT_EQ(focus.Y, 9 * 16 + 16);  // the village does not scroll: the bottom of row 9
 }
 
+// Where the shown timer lands: the pixels that differ from the same frame
+// without it.
+TEST_F(Field, TheTimerShowsTopLeftOrBottomLeftUnderAWindowAtTheTop) {
+  struct Case {
+    const char* what;
+    int windowPosition;  // -1: no window
+    int top;
+  };
+  const Case cases[] = {{"no window", -1, 4}, {"a window at the bottom", 2, 4}, {"a window at the top", 0, 220}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game->NewGame();
+    TKelMessageWindow& window = *Program().MessageWindow;
+    window.Release();
+    if (c.windowPosition >= 0) {
+      game->System.MessagePosition = c.windowPosition;
+      game->System.MessageAutoPosition = 0;
+      window.OpenedBefore = true;  // open at once
+      window.Open();
+    }
+    TVantraBoard& board = Program().Draw->Board;
+    Scene().Draw();
+    TVantraBoard without(320, 240);
+    without.CopyRect(0, 0, {0, 0, 320, 240}, board);
+    game->PartyInfo.SetTimer(75);
+    game->PartyInfo.StartTimer(true, false);
+    Scene().Draw();
+    int left = 320, top = 240, right = -1, bottom = -1;
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x)
+        if (board.Pixel(x, y) != without.Pixel(x, y)) {
+          left = std::min(left, x);
+          top = std::min(top, y);
+          right = std::max(right, x);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, 0) << "no timer drawn";
+    EXPECT_GE(left, 4);
+    EXPECT_LT(right, 4 + 40);
+    EXPECT_GE(top, c.top);
+    EXPECT_LT(bottom, c.top + 16);
+  }
+}
+
 TEST_F(Field, TheCancelKeyCallsTheMenuOnTheHerosNextDecision) {
   Hero().MenuCalled = true;
   Hero().Updated = false;
