@@ -263,8 +263,8 @@ std::uint8_t TKelgMap::LowerPassability(int tileId) const {
 }
 
 std::uint8_t TKelgMap::UpperPassability(int tileId) const {
-  if (ChipSetRecord == nullptr || tileId < kUpperTileBase) return 0;
-  return ChipSetRecord->UpperFlag(UpperChipIndex(tileId));
+  const int chip = UpperChipIndex(tileId);
+  return ChipSetRecord != nullptr && chip >= 0 ? ChipSetRecord->UpperFlag(chip) : 0;
 }
 
 bool TKelgMap::Passable(int x, int y, int excludeId, int side) const {
