@@ -112,7 +112,7 @@ TEST(ScripterMessage, NumberInputHasAtMostNineDigitsAndStoresTheNumber) {
     int digits;
     int shown;
   };
-  for (const Case c : {Case{3, 3}, Case{12, 9}, Case{0, 1}, Case{-4, 1}}) {
+  for (const Case c : {Case{3, 3}, Case{12, 9}, Case{0, 0}, Case{-4, 0}}) {
     ScriptRig rig;
     rig.Start(1, MakeScript({{10150, 0, "", {c.digits, 5}}}));
     rig.Frame();
@@ -125,6 +125,21 @@ TEST(ScripterMessage, NumberInputHasAtMostNineDigitsAndStoresTheNumber) {
   rig.Frame(Key::Return);
   EXPECT_EQ(rig.System.Variable(5), 100);
   EXPECT_TRUE(rig.On(1));
+}
+
+// No digits: the page is a plain message that a key closes, and the
+// variable keeps its value.
+TEST(ScripterMessage, NumberInputWithoutDigitsIsAPlainMessage) {
+  for (int digits : {0, -4}) {
+    ScriptRig rig;
+    rig.System.SetVariable(5, 77);
+    rig.Start(1, MakeScript({Message("Think of a number"), {10150, 0, "", {digits, 5}}, SwitchOn(1)}));
+    rig.TypeOut();
+    EXPECT_FALSE(rig.Window.Active) << digits;
+    rig.Frame(Key::Return);
+    EXPECT_EQ(rig.System.Variable(5), 77) << digits;
+    EXPECT_TRUE(rig.On(1)) << digits;
+  }
 }
 
 class InnTest : public ::testing::Test {
