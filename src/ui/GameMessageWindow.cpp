@@ -58,6 +58,9 @@ TKelMessageWindow::TKelMessageWindow(const TKelWindowServices& services, TKelMes
     : TKelWindow(services), GoldWindow(services, context.GoldSource()), Context(context) {}
 
 void TKelMessageWindow::Open() {
+  // A page that starts while the window closes takes it back: closing on
+  // would drop the page's lines with the window.
+  const bool closing = Exists() && CloseStep != 0;
   if (!Context.OnMap()) {
     Position = 2;
     Setup(0, 160, 320, 80, false);
@@ -75,6 +78,10 @@ void TKelMessageWindow::Open() {
       BackSheet.FillRect(BackSheet.GetBounds(), 0);
       WindowSheet.Transparent = true;
     }
+  }
+  if (closing) {
+    OpenStep = kOpenDone;
+    CloseStep = 0;
   }
   Lines.clear();
   Columns = 1;

@@ -142,6 +142,28 @@ TEST(ScripterMessage, NumberInputWithoutDigitsIsAPlainMessage) {
   }
 }
 
+// "First", a wait, then "Second" with two choices: the second page starts
+// while the first is closing, takes the window back and loses no line.
+TEST(ScripterMessage, APageStartedWhileTheWindowClosesShowsAllItsLines) {
+  ScriptRig rig;
+  rig.Start(1, MakeScript({Message("First"), {11410, 0, "", {0}}, Message("Second"), Choices(0), Choice(0, "Yes"),
+                           SwitchOn(1, 1), Choice(1, "No"), SwitchOn(2, 1), Closing(), SwitchOn(9)}));
+  rig.TypeOut();
+  rig.Frame(Key::Return);
+  rig.Frame();
+  rig.Frame();
+  EXPECT_EQ(rig.Window.Lines, (std::vector<std::string>{"Second", "  Yes", "  No"}));
+  EXPECT_EQ(rig.Window.CloseStep, 0);
+  rig.TypeOut();
+  for (int i = 0; i < 10; ++i) rig.Frame();
+  EXPECT_TRUE(rig.Window.Active);  // the choices wait in an open window
+  EXPECT_EQ(SwitchesOn(rig), std::vector<int>{});
+  rig.Frame(Key::Down);
+  rig.Frame(Key::Return);
+  for (int i = 0; i < 3; ++i) rig.Frame();
+  EXPECT_EQ(SwitchesOn(rig), (std::vector<int>{2, 9}));
+}
+
 class InnTest : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -136,6 +136,27 @@ TEST(MessageWindow, WaitForKeyAndAutoClose) {
   EXPECT_NE(closing.Window.CloseStep, 0);
 }
 
+// A page that starts while the window closes takes the window back, open,
+// with every line it brings.
+TEST(MessageWindow, OpeningWhileClosingReopensTheWindow) {
+  for (int framesClosing : {0, 1, 3, 6}) {
+    SCOPED_TRACE(framesClosing);
+    MessageRig rig;
+    rig.Context.Map = true;
+    rig.Show({"First"});
+    rig.FramesToType();
+    rig.Window.Close();
+    for (int i = 0; i < framesClosing; ++i) rig.Frame(rig.Window);
+    rig.Show({"Second", "Third"});
+    EXPECT_EQ(rig.Window.CloseStep, 0);
+    EXPECT_EQ(rig.Window.OpenStep, 8);  // no opening animation either
+    for (int i = 0; i < 10; ++i) rig.Frame(rig.Window);
+    ASSERT_TRUE(rig.Window.Exists());
+    EXPECT_EQ(rig.Window.Lines, (std::vector<std::string>{"Second", "Third"}));
+    EXPECT_EQ(rig.Window.LineIndex, 2);
+  }
+}
+
 TEST(MessageWindow, PlainMessageClosesOnAKey) {
   MessageRig rig;
   rig.Show({"Hello"});
