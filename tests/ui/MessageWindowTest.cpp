@@ -98,6 +98,9 @@ TEST(MessageWindow, TypingSpeedsAndPauses) {
       {"AB\\.CD", 1 + 1 + 15 + 1},    // the pause follows the code's own frame
       {"AB\\|CD", 1 + 1 + 60 + 1},
       {"\\>AB\\.CD\\|EF", 1},          // instant: no pauses
+      {"\\>AB\\!CDEFGH", 1},          // instant: the key wait comes after the text
+      {"\\\\A", 1},                   // a printed backslash pairs like any character
+      {"\\S[2]\\\\A", 1 + 1 + 1},      // at speed 2 it is a unit of its own
       {"\\S[99]A", 1},                // clamped to 20, nothing left to wait for
   };
   for (const Case& c : cases) {
@@ -126,6 +129,18 @@ TEST(MessageWindow, WaitForKeyAndAutoClose) {
   rig.Frame(rig.Window, Key::Return);
   rig.FramesToType();
   EXPECT_EQ(rig.Window.LineIndex, 1);
+
+  // In instant mode the text runs on past the \!; the key is asked for at
+  // the end, and that key also closes the page.
+  MessageRig instant;
+  instant.Show({"\\>AB\\!CD"});
+  instant.Frame(instant.Window);
+  EXPECT_EQ(instant.Window.LineIndex, 1);
+  for (int i = 0; i < 10; ++i) instant.Frame(instant.Window);
+  EXPECT_TRUE(instant.Window.WaitForKey);
+  EXPECT_EQ(instant.Window.CloseStep, 0);
+  instant.Frame(instant.Window, Key::Return);
+  EXPECT_NE(instant.Window.CloseStep, 0);
 
   MessageRig closing;
   closing.Show({"Bye\\^"});
