@@ -172,6 +172,25 @@ TEST(MessageWindow, OpeningWhileClosingReopensTheWindow) {
   }
 }
 
+// The arrow for the next page has no condition on the window being open:
+// while the window squeezes shut it keeps blinking at the old bottom edge.
+TEST(MessageWindow, TheNextPageArrowStaysAtTheBottomEdgeWhileClosing) {
+  PaintTestSkin(SharedSystemGraphic(), 0);
+  MessageRig rig;
+  rig.Show({"Hello"});
+  rig.FramesToType();
+  rig.Frame(rig.Window);
+  rig.Frame(rig.Window, Key::Return);
+  for (int i = 0; i < 4; ++i) rig.Frame(rig.Window);
+  ASSERT_GT(rig.Window.CloseStep, 4);  // squeezed well clear of the arrow's place
+  rig.Window.FrameCounter = 0;
+  TVantraBoard board(320, 240);
+  rig.Window.Draw(board);
+  const std::uint16_t arrow = SharedSystemGraphic().Sheet.ColorTable[kSkinArrow];
+  EXPECT_EQ(board.Pixel(160 - 8 + 4, 160 + 80 - 8 + 2), arrow);
+  EXPECT_NE(board.Pixel(160 - 8 + 4, 160 + 4), arrow);  // the frame's top is long gone
+}
+
 TEST(MessageWindow, PlainMessageClosesOnAKey) {
   MessageRig rig;
   rig.Show({"Hello"});
