@@ -93,6 +93,8 @@ TEST(ScripterMessage, ChoicesWriteTheChosenOrCancelBranch) {
       {2, {Key::Escape}, {2, 9}},                // cancel picks choice 2
       {5, {Key::Escape}, {3, 9}},                // cancel takes the cancel branch
       {5, {Key::Return}, {1, 9}},
+      {6, {Key::Escape, Key::Escape}, {}},        // outside 0..5: cancel does nothing
+      {-1, {Key::Escape, Key::Escape}, {}},
   };
   for (const Case& c : cases) {
     ScriptRig rig;
@@ -189,6 +191,17 @@ TEST_F(InnTest, FreeInnRestsAtOnceWithoutAWindow) {
   EXPECT_FALSE(rig.Window.Exists());
   EXPECT_EQ(rig.Host.InnRuns, 1);
   EXPECT_EQ(rig.Host.Gold, 0);
+  EXPECT_EQ(SwitchesOn(rig), (std::vector<int>{1, 9}));
+}
+
+// Paying a price below 0 would add gold: such an inn is free.
+TEST_F(InnTest, APriceBelowZeroIsAFreeRest) {
+  rig.Host.Gold = 10;
+  StartInn(-50);
+  rig.Frame();
+  EXPECT_FALSE(rig.Window.Exists());
+  EXPECT_EQ(rig.Host.InnRuns, 1);
+  EXPECT_EQ(rig.Host.Gold, 10);
   EXPECT_EQ(SwitchesOn(rig), (std::vector<int>{1, 9}));
 }
 
