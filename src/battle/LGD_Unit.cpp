@@ -182,7 +182,8 @@ bool TKelgUnitItem::LowerAttribDefense(int attribId) {
   GrowAttributes();
   if (attribId < 1 || attribId > static_cast<int>(AttributeShifts.size())) return false;
   const int shift = AttributeShift(attribId);
-  if (GetEffectiveAttribRank(attribId) < 1 || shift == -1) return false;
+  // The database rank decides, whatever steps were taken already.
+  if (GetAttribRank(attribId) < 1 || shift == -1) return false;
   AttributeShifts[static_cast<std::size_t>(attribId - 1)] = static_cast<std::uint16_t>(shift - 1 + kNoShift);
   return true;
 }
@@ -191,7 +192,7 @@ bool TKelgUnitItem::RaiseAttribDefense(int attribId) {
   GrowAttributes();
   if (attribId < 1 || attribId > static_cast<int>(AttributeShifts.size())) return false;
   const int shift = AttributeShift(attribId);
-  if (GetEffectiveAttribRank(attribId) > kRankCount - 2 || shift == 1) return false;
+  if (GetAttribRank(attribId) > kRankCount - 2 || shift == 1) return false;
   AttributeShifts[static_cast<std::size_t>(attribId - 1)] = static_cast<std::uint16_t>(shift + 1 + kNoShift);
   return true;
 }

@@ -43,7 +43,8 @@ public:
   void DrawMosaic(const TVantraBoard& source, int blockSize);
   void DrawRasterWave(const TVantraBoard& source, int amplitude);
 
-  // Where the zoom transition closes in: the hero on the map, else the centre.
+  // Where the zoom transition closes in, 8 pixels above this point: on the map
+  // the hero's ScreenX and ScreenY (the bottom of his cell), else the centre.
   struct TFocus {
     int X = 160;
     int Y = 120;

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kAlwaysWritten = 2147483647;
 constexpr int kFaceSize = 48;
-constexpr int kFacesPerRow = 4;
 
 std::int32_t Bound(std::int64_t value, std::int64_t lo, std::int64_t hi) {
   return static_cast<std::int32_t>(std::clamp(value, lo, hi));
@@ -206,9 +205,7 @@ void TKelgPartyInfo::RefreshFace(int position) {
   face.SetSize(kFaceSize, kFaceSize);
   const TKelgPlayerItem* hero = Member(position);
   if (hero == nullptr || Folders == nullptr || Services.DataBase->KelPlayer.Find(hero->Key) == nullptr) return;
-  const int index = std::clamp(hero->FaceIndex(), 0, 15);
-  const std::string path = FindAsset(*Folders, hero->FaceName(), "FaceSet", kImageExtensions);
-  face.LoadFromFile(path, (index % kFacesPerRow) * kFaceSize, (index / kFacesPerRow) * kFaceSize, false);
+  LoadFaceCell(face, FindAsset(*Folders, hero->FaceName(), "FaceSet", kImageExtensions), hero->FaceIndex());
 }
 
 const TVantraSheet& TKelgPartyInfo::FaceSheet(int position) const {

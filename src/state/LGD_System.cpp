@@ -1,6 +1,7 @@
 #include "state/LGD_System.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include <nlohmann/json.hpp>
@@ -273,16 +274,25 @@ void TKelgSystem::SetSystemGraphic(const std::string& name, std::int32_t tiled, 
   RefreshSystemGraphic();
 }
 
-void TKelgSystem::RefreshFace() {
+void LoadFaceCell(TVantraSheet& sheet, const std::string& path, int index) {
   constexpr int kFaceSize = 48;
   constexpr int kFacesPerRow = 4;
+  // Past every picture: nothing is copied and the sheet keeps index 0.
+  constexpr std::int64_t kOutside = INT_MAX;
+  sheet.Clear();
+  sheet.SetSize(kFaceSize, kFaceSize);
+  const std::int64_t left = std::int64_t{index % kFacesPerRow} * kFaceSize;
+  const std::int64_t top = std::int64_t{index / kFacesPerRow} * kFaceSize;
+  const bool outside = left < 0 || top < 0 || top > kOutside;
+  // A missing face set shows no face; the message still shows.
+  sheet.LoadFromFile(path, static_cast<int>(outside ? kOutside : left), static_cast<int>(outside ? kOutside : top),
+                     false);
+}
+
+void TKelgSystem::RefreshFace() {
   FaceSheet.Clear();
-  FaceSheet.SetSize(kFaceSize, kFaceSize);
   if (FaceName.empty()) return;
-  const int index = std::clamp(FaceIndex, 0, 15);
-  const std::string path = FindAsset(Folders, FaceName, "FaceSet", kImageExtensions);
-  // A missing face shows no face; the message still shows.
-  FaceSheet.LoadFromFile(path, (index % kFacesPerRow) * kFaceSize, (index / kFacesPerRow) * kFaceSize, false);
+  LoadFaceCell(FaceSheet, FindAsset(Folders, FaceName, "FaceSet", kImageExtensions), FaceIndex);
   if (FaceFlipped != 0) FaceSheet.Mirror();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The screen's tint, flash and shake as the map view applies them to every
-// sheet it draws. Neutral here: its commands come with the screen effects.
+// sheet it draws. The flash fades frame by frame; the tint and shake stay
+// neutral until their commands come with the screen effects.
 
 #include <cmath>
 
@@ -16,6 +17,8 @@ public:
     FlashLevel = level;
     FlashFrames = frames;
   }
+  // One frame of the effects under way, from the field scene's update.
+  void Update();
   // The rounded tint and flash into the sheet's screen colour control.
   void ApplyTo(TVantraSheet& sheet) const {
     sheet.ScreenColor.SetAll(Round(TintRed), Round(TintGreen), Round(TintBlue), Round(TintSaturation), FlashRed,
@@ -31,6 +34,7 @@ public:
   int ShakeStrength = 0, ShakeSpeed = 0, ShakeX = 0, ShakeY = 0, ShakeFrames = 0;
 
 private:
+  void UpdateFlash();
   // Nearest integer, ties to even.
   static int Round(double value) { return static_cast<int>(std::nearbyint(value)); }
 };

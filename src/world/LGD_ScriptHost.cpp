@@ -4,6 +4,8 @@
 #include "shell/MultiInput.h"
 #include "state/LGD_SaveData.h"
 #include "world/LGD_MapEvent.h"
+#include "world/LGD_Party.h"
+#include "world/LGD_Ship.h"
 #include "world/LS_Field.h"
 
 namespace {
@@ -70,8 +72,9 @@ bool TKelgWorldScriptHost::ForcedRouteUnfinished() const {
   return false;
 }
 
-// Boarding and the airship arrive with the vehicles.
-bool TKelgWorldScriptHost::VehicleTransitionBusy() const { return false; }
+bool TKelgWorldScriptHost::VehicleTransitionBusy() const {
+  return Game.Party.Boarding || Game.Party.Leaving || Game.Airship.Ascent > 0 || Game.Airship.Descent > 0;
+}
 
 bool TKelgWorldScriptHost::StopKeyHeld() const {
   return Program.Flags.IsTestPlay && Program.Input != nullptr && Program.Input->KeyHeld(Key::F10);

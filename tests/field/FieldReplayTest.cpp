@@ -19,6 +19,11 @@ const std::string kToShore = kToMeadow + "720 Right 150\n";
 // Up to the meadow's north edge and along it to the airship in the corner (18, 1).
 const std::string kToAirship = kToMeadow + "720 Up 100\n830 Right 300\n";
 
+// Into the house, left along its south wall and up onto the trapdoor at
+// (3, 3) to the cellar, arriving at (3, 4); two steps south, the second onto
+// the swamp puddle at (3, 6), starting in frame 1009.
+const std::string kToCellarSwamp = kNewGame + "520 Down 64\n720 Left 56\n790 Up 72\n1000 Down 16\n";
+
 struct Place {
   int mapId, x, y;
 };
@@ -82,6 +87,30 @@ TEST(FieldReplay, TheHouseDoorLeadsInsideAndTheWayOutBack) {
 
   const ReplayRun left = Replay(800, inside + "720 Down 8\n");
   ExpectAt(left.state["Party"], {1, 10, 12});
+}
+
+// Pixels that differ in the lower half of the screen, away from the hero.
+int LowerHalfDifference(const ReplayRun& a, const ReplayRun& b) {
+  int count = 0;
+  for (int y = 144; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) count += a.board.Pixel(x, y) != b.board.Pixel(x, y);
+  return count;
+}
+
+TEST(FieldReplay, TheCellarSwampStingsAndItsRedFlashIsGoneSixFramesLater) {
+  const ReplayRun before = Replay(1008, kToCellarSwamp);
+  ASSERT_EQ(before.error, "");
+  ExpectAt(before.state["Party"], {7, 3, 5});
+  const ReplayRun flashing = Replay(1009, kToCellarSwamp);
+  ExpectAt(flashing.state["Party"], {7, 3, 6});
+  EXPECT_EQ(flashing.state["PartyInfo"]["Members"][0]["HP"], 39);
+  EXPECT_EQ(flashing.state["PartyInfo"]["Members"][1]["HP"], 39);
+  Review(flashing, "field_cellar_flash");
+  EXPECT_GT(LowerHalfDifference(before, flashing), 0);  // the whole map turns red
+
+  const ReplayRun after = Replay(1015, kToCellarSwamp);
+  Review(after, "field_cellar_after");
+  EXPECT_EQ(LowerHalfDifference(before, after), 0);
 }
 
 TEST(FieldReplay, ARandomBattleInTheTallGrassReturnsToTheMapWithTheChosenResult) {
