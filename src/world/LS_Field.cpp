@@ -20,6 +20,9 @@ constexpr int kInnMusicFadeMs = 800;
 constexpr int kInnMusicMaxFrames = 600;
 // Frames the game-over wait gives the message window to close.
 constexpr int kMessageCloseMaxFrames = 60;
+constexpr int kTimerX = 4;
+constexpr int kTimerY = 4;
+constexpr int kTimerLowY = 220;
 }  // namespace
 
 void TKelFieldScene::Reset() {
@@ -65,7 +68,14 @@ void TKelFieldScene::Draw() {
     return;
   }
   DrawMapView(map, BackBuffer());
-  Program.MessageWindow->Draw(BackBuffer());
+  TKelMessageWindow& message = *Program.MessageWindow;
+  message.Draw(BackBuffer());
+  const TKelgPartyInfo& party = Program.SaveData->PartyInfo;
+  if (party.TimerVisible != 0) {
+    // Out of the way of a message window at the top.
+    const int y = message.Exists() && message.Position == 0 ? kTimerLowY : kTimerY;
+    System().Graphic().DrawTimer(BackBuffer(), kTimerX, y, party.TimerFrames);
+  }
 }
 
 TKelScene::TFocus TKelFieldScene::TransitionFocus() const {
