@@ -28,9 +28,9 @@ public:
   int Frame;
 };
 
-// New game, then from the start (10, 9) down and west through the hedge: the
-// square is shown with the hero at (18, 7) by frame 700.
-Keys ToSquare() { return Keys("385 Return\n520 Down 16\n540 Left 88\n", 700); }
+// New game, then from the start (10, 9) down and west through the hedge at
+// (0, 10): the square is shown with the hero at (18, 7) by frame 700.
+Keys ToSquare() { return Keys("385 Return\n520 Down 8\n540 Left 88\n", 700); }
 // From (18, 7): to (14, 4) below the chest, facing it.
 Keys& ToChest(Keys& keys) { return keys.Then(0, "Left", 32).Then(40, "Up", 32).Then(50, "Return"); }
 // From the chest: the gatekeeper at (10, 3), from below.
@@ -176,11 +176,11 @@ TEST(SquareReplay, TheThornsHurtAndTheWellRecoversTheParty) {
   for (const auto& member : drunk.state["PartyInfo"]["Members"]) EXPECT_EQ(member["HP"], member["MaxHp"]);
 }
 
-// New game, east to the meadow, and the starter's race begun: the timer
-// runs from about frame 790.
+// New game, east to the meadow, two steps on to face the starter at (3, 8),
+// and his race begun: the timer runs from about frame 820.
 Keys RaceStarted() {
   Keys keys("385 Return\n520 Right 64\n", 700);
-  keys.Then(0, "Up", 8).Then(30, "Return").Confirm();
+  keys.Then(0, "Right", 16).Then(30, "Down", 8).Then(30, "Return").Confirm();
   return keys;
 }
 
@@ -191,10 +191,10 @@ TEST(SquareReplay, TheMeadowRaceIsWonBeforeTheTimerRunsOut) {
   EXPECT_EQ(running.state["PartyInfo"]["TimerRunning"], true);
   EXPECT_EQ(running.state["PartyInfo"]["TimerVisible"], true);
   Review(running, "square_race_timer");
-  EXPECT_EQ(BoardHash(running.board), 0xa330373a322d4a3aull);  // 00:18 at the top left, colon dark
+  EXPECT_EQ(BoardHash(running.board), 0xd36bb3c12bec8feaull);  // 00:18 at the top left, the hero by the starter
 
   // Around the lake to the flag at (18, 4).
-  keys.Then(60, "Right", 8).Then(20, "Up", 40).Then(50, "Right", 128).Then(140, "Down", 24);
+  keys.Then(60, "Up", 40).Then(50, "Right", 120).Then(130, "Down", 24);
   const ReplayRun finished = Replay(keys.Frame + 80, keys.Text);
   EXPECT_EQ(Line(finished), "Finish! 16 seconds to spare. Splendid!");
   EXPECT_EQ(Variable(finished, 210), 16);
