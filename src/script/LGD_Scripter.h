@@ -21,6 +21,7 @@ class TKelDataBase;
 class TMultiInput;
 class TKelMessageWindow;
 class TKelMessagePool;
+struct TKelgUnitServices;
 
 // Script data the interpreter cannot run (an impossible indent).
 class EKelScriptError : public std::runtime_error {
@@ -46,6 +47,9 @@ struct TKelScriptServices {
   TKelMessageWindow& Message;
   TKelMessagePool& Pool;
   TKelScriptHost& Host;
+  // The party, the heroes, the troop and the random generator; the game and
+  // tests that run game-data commands connect them.
+  TKelgUnitServices* Battlers = nullptr;
 };
 
 // One call frame.

@@ -232,7 +232,8 @@ std::int32_t TKelgPartyInfo::ItemUsesAt(int index) const {
 }
 
 void TKelgPartyInfo::AddItem(std::int32_t itemId, std::int64_t count) {
-  if (itemId <= 0 || count <= 0) return;
+  // An item the database lacks could be neither drawn nor saved.
+  if (itemId <= 0 || count <= 0 || Services.DataBase->KelItem.Find(itemId) == nullptr) return;
   if (const int index = IndexOf(itemId); index >= 0) {
     std::int32_t& held = ItemCounts[static_cast<std::size_t>(index)];
     held = Bound(held + Tame(count), 0, kMaxItemCount);
@@ -444,6 +445,14 @@ void TKelgPartyInfo::DumpState(nlohmann::json& state) const {
   nlohmann::json party;
   party["Gold"] = GoldAmount;
   party["StepCount"] = StepCount;
+  party["TimerFrames"] = TimerFrames;
+  party["TimerRunning"] = TimerRunning != 0;
+  party["TimerVisible"] = TimerVisible != 0;
+  party["TimerInBattle"] = TimerInBattle != 0;
+  party["BattleCount"] = BattleCount;
+  party["VictoryCount"] = VictoryCount;
+  party["DefeatCount"] = DefeatCount;
+  party["EscapeCount"] = EscapeCount;
   party["Items"] = nlohmann::json::object();
   for (int i = 0; i < ItemKinds(); ++i) party["Items"][std::to_string(ItemIdAt(i))] = ItemCountAt(i);
   party["Members"] = nlohmann::json::array();
@@ -454,4 +463,18 @@ void TKelgPartyInfo::DumpState(nlohmann::json& state) const {
     party["Members"].push_back(hero);
   }
   state["PartyInfo"] = party;
+
+  // Heroes outside the party that scripts changed.
+  nlohmann::json heroes = nlohmann::json::object();
+  if (Services.Heroes != nullptr)
+    for (int i = 0; i < Services.Heroes->Count(); ++i) {
+      const TKelgPlayerItem* hero = Services.Heroes->ItemAt(i);
+      if (hero == nullptr || !hero->Touched || IsMember(hero->Key) ||
+          Services.DataBase->KelPlayer.Find(hero->Key) == nullptr)
+        continue;
+      nlohmann::json entry;
+      hero->DumpState(entry);
+      heroes[std::to_string(hero->Key)] = entry;
+    }
+  state["Heroes"] = heroes;
 }

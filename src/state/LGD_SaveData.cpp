@@ -35,7 +35,7 @@ TKelgSaveData::~TKelgSaveData() = default;
 void TKelgSaveData::ConnectInterpreters(TKelMessageWindow& window, TKelMessagePool& pool) {
   Host = std::make_unique<TKelgWorldScriptHost>(Program, *this);
   Services = std::make_unique<TKelScriptServices>(
-      TKelScriptServices{System, *Program.Input, *Program.DataBase, window, pool, *Host});
+      TKelScriptServices{System, *Program.Input, *Program.DataBase, window, pool, *Host, &Battlers});
   Scripter = std::make_unique<TKelgScripter>(*Services);
   Map.MainScripterIdle = [this] { return !Scripter->IsRunning(); };
   Map.RefreshEvents = [this] { Host->RefreshEvents(); };

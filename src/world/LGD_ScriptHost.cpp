@@ -1,5 +1,8 @@
 #include "world/LGD_ScriptHost.h"
 
+#include "data/LD_Map.h"
+#include "data/StreamUtils.h"
+#include "graphics/VantraDraw.h"
 #include "shell/KelProgram.h"
 #include "shell/MultiInput.h"
 #include "state/LGD_SaveData.h"
@@ -97,3 +100,34 @@ void TKelgWorldScriptHost::RunInn() {
 }
 
 bool TKelgWorldScriptHost::MapUnchangedSinceSave() const { return true; }
+
+const TKelEventScriptList& TKelgWorldScriptHost::MapEventPageScript(int eventId, int pageId) const {
+  if (Program.Map == nullptr) throw EKelInvalid("Invalid Event!");
+  return Program.Map->Events.ById(eventId).Pages.ById(pageId).Lines;
+}
+
+void TKelgWorldScriptHost::EraseEvent(int eventId) {
+  if (TKelgMapEvent* event = Event(eventId)) event->Active = false;
+}
+
+void TKelgWorldScriptHost::StopAllMovement() {
+  for (int i = 0; i < Game.Map.CharacterCount(); ++i) Game.Map.CharacterAt(i).EndRoute();
+}
+
+int TKelgWorldScriptHost::HeroVehicle() const { return Game.Party.VehicleType; }
+
+void TKelgWorldScriptHost::RefreshHeroGraphic() { Game.Party.RefreshGraphic(); }
+
+void TKelgWorldScriptHost::CheckGameOver() {
+  if (auto* field = static_cast<TKelFieldScene*>(Program.Scenes[scField])) field->CheckGameOver();
+}
+
+void TKelgWorldScriptHost::FadeOutScene(double step) {
+  TKelScene* scene = Program.Scenes[Game.System.SceneId == scBattle ? scBattle : scField];
+  if (scene != nullptr) scene->FadeOut(step);
+}
+
+void TKelgWorldScriptHost::RestartGame() {
+  if (Program.Draw != nullptr) Program.Draw->RaiseReset();
+  throw EVantraDrawReset();
+}

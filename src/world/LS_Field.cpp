@@ -21,7 +21,7 @@ constexpr int kInnMusicMaxFrames = 600;
 // Frames the game-over wait gives the message window to close.
 constexpr int kMessageCloseMaxFrames = 60;
 constexpr int kTimerX = 4;
-constexpr int kTimerTopY = 4;
+constexpr int kTimerY = 4;
 constexpr int kTimerLowY = 220;
 }  // namespace
 
@@ -72,9 +72,9 @@ void TKelFieldScene::Draw() {
   TKelMessageWindow& message = *Program.MessageWindow;
   message.Draw(BackBuffer());
   const TKelgPartyInfo& party = Program.SaveData->PartyInfo;
-  if (party.TimerRunning != 0 && party.TimerVisible != 0) {
-    // Out of the way of a window at the top.
-    const int y = message.Exists() && message.Position == 0 ? kTimerLowY : kTimerTopY;
+  if (party.TimerVisible != 0) {
+    // Out of the way of a message window at the top.
+    const int y = message.Exists() && message.Position == 0 ? kTimerLowY : kTimerY;
     System().Graphic().DrawTimer(BackBuffer(), kTimerX, y, party.TimerFrames);
   }
 }

@@ -149,7 +149,7 @@ TEST(FieldReplay, TheBoatIsBoardedSailedAndLeftOnTheFarShore) {
   EXPECT_EQ(aboard.state["Party"]["Facing"], 3);
   ExpectAt(aboard.state["Boat"], {5, 12, 7});
   Review(aboard, "field_boat");
-  EXPECT_EQ(BoardHash(aboard.board), 0x68b7ce081fc791b1ull);  // the boat on the lake, the airship parked
+  EXPECT_EQ(BoardHash(aboard.board), 0x1c98dbd55b5ac8d3ull);  // the boat on the lake, the airship parked
 
   // The boat keeps to the water: the lake's east shore stops it.
   const std::string sail = board + "920 Right 200\n";
@@ -171,7 +171,7 @@ TEST(FieldReplay, TheAirshipRisesFliesAndLandsOnlyOnGround) {
   ExpectAt(flying.state["Party"], {5, 13, 5});  // over the lake
   ExpectAt(flying.state["Airship"], {5, 13, 5});
   Review(flying, "field_airship");
-  EXPECT_EQ(BoardHash(flying.board), 0xc481ad4d3b284e58ull);  // raised above its shadow
+  EXPECT_EQ(BoardHash(flying.board), 0xcabdd1fc2da7e1aeull);  // raised above its shadow
 
   const std::string overWater = flight + "1260 Return\n";
   const ReplayRun refused = Replay(1350, overWater);
