@@ -21,6 +21,7 @@ class TKelDataBase;
 class TMultiInput;
 class TKelMessageWindow;
 class TKelMessagePool;
+class TKelMonGroupItem;
 
 // Script data the interpreter cannot run (an impossible indent).
 class EKelScriptError : public std::runtime_error {
@@ -194,6 +195,9 @@ public:
   void EndScript() override;
   void UpdateBattle();
   void ResetPageRun();
+  // Pushes the troop's first due page that has not run this turn; false when
+  // none started.
+  bool StartBattlePage(const TKelMonGroupItem& troop);
 
   std::uint8_t PageRun[kPageCount + 1] = {};  // 1-based
 };

@@ -447,6 +447,11 @@ void TKelgPartyInfo::DumpState(nlohmann::json& state) const {
   nlohmann::json party;
   party["Gold"] = GoldAmount;
   party["StepCount"] = StepCount;
+  party["BattleCount"] = BattleCount;
+  party["VictoryCount"] = VictoryCount;
+  party["DefeatCount"] = DefeatCount;
+  party["EscapeCount"] = EscapeCount;
+  party["TurnCount"] = TurnCount;
   party["Items"] = nlohmann::json::object();
   for (int i = 0; i < ItemKinds(); ++i) party["Items"][std::to_string(ItemIdAt(i))] = ItemCountAt(i);
   party["Members"] = nlohmann::json::array();

@@ -577,8 +577,12 @@ void TKelgPlayerItem::DumpState(nlohmann::json& hero) const {
   hero["Equipment"] = nlohmann::json::array();
   for (std::uint16_t item : Equipment) hero["Equipment"].push_back(item);
   hero["StateTurns"] = nlohmann::json::object();
-  for (std::size_t i = 0; i < StateTurns.size(); ++i)
-    if (StateTurns[i] > 0) hero["StateTurns"][std::to_string(i + 1)] = StateTurns[i];
+  hero["States"] = nlohmann::json::array();
+  for (std::size_t i = 0; i < StateTurns.size(); ++i) {
+    if (StateTurns[i] == 0) continue;
+    hero["StateTurns"][std::to_string(i + 1)] = StateTurns[i];
+    hero["States"].push_back(i + 1);
+  }
   hero["Skills"] = Skills;
 }
 

@@ -84,24 +84,15 @@ TEST(FieldReplay, TheHouseDoorLeadsInsideAndTheWayOutBack) {
   ExpectAt(left.state["Party"], {1, 10, 12});
 }
 
-TEST(FieldReplay, ARandomBattleInTheTallGrassReturnsToTheMapWithTheChosenResult) {
-  // Down into the tall grass and to and fro until the troop appears.
+TEST(FieldReplay, ARandomBattleStartsInTheTallGrass) {
+  // Down into the tall grass and to and fro until the troop appears; the
+  // battle itself is played in the battle replays.
   const std::string grass = kToMeadow + "720 Down 60\n800 Right 60\n880 Left 60\n";
   const ReplayRun fighting = Replay(1000, grass);
   ASSERT_EQ(fighting.error, "");
   EXPECT_EQ(fighting.state["SceneId"], 2);
   EXPECT_EQ(fighting.state["Battle"]["TroopId"], 1);
   EXPECT_EQ(fighting.state["Party"]["EncounterCount"], 0);
-  const nlohmann::json where = fighting.state["Party"];
-
-  const ReplayRun escaped = Replay(1100, grass + "1050 Escape\n");
-  EXPECT_EQ(escaped.state["SceneId"], 0);
-  EXPECT_EQ(escaped.state["Battle"]["LastResult"], 1);
-  ExpectAt(escaped.state["Party"], {5, where["X"], where["Y"]});
-
-  const ReplayRun won = Replay(1100, grass + "1050 Return\n");
-  EXPECT_EQ(won.state["SceneId"], 0);
-  EXPECT_EQ(won.state["Battle"]["LastResult"], 0);
 }
 
 TEST(FieldReplay, NoBattleOnTheOpenMeadowOutsideTheTallGrass) {
