@@ -43,3 +43,9 @@ void WaitCommand(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKel
 void Teleport(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
 void MemoriseLocation(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
 void TeleportToMemorised(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+
+// Scene-calling commands.
+void Battle(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void BattleBranchVictory(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void BattleBranchEscape(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void BattleBranchDefeat(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
