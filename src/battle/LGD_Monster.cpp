@@ -121,10 +121,9 @@ void TKelgMonsterItem::StartFlash(int red, int green, int blue, double strength,
 }
 
 void TKelgMonsterItem::UpdateEffects() {
-  if (FlashFrames > 0) {
-    --FlashFrames;
-    FlashStrength -= FlashStrength / (FlashFrames + 1);
-  }
+  // A flash of 0 frames (an animation's, set every frame) lasts that one frame.
+  if (FlashFrames > 0) --FlashFrames;
+  FlashStrength -= FlashStrength / (FlashFrames + 1);
   if (BlinkFrames > 0) --BlinkFrames;
   if (FadeFrames > 0) --FadeFrames;
   if (BurstFrames > 0) --BurstFrames;

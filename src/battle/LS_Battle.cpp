@@ -104,8 +104,9 @@ void TKelBattleScene::LoadBackdrop() {
 void TKelBattleScene::FrameUpdate() {
   TKelgSaveData& game = Game();
   game.Screen.Update();
-  Troop().UpdateFrame();
+  // Effects first: an animation's flash of this frame must still show when drawn.
   Troop().UpdateEffects();
+  Troop().UpdateFrame();
   for (TKelWindow* window : std::initializer_list<TKelWindow*>{&StatusWindow, &PartyCommandWindow, &HeroCommandWindow,
                                                                 &SkillWindow, &ItemWindow, &AllyWindow, &MonsterWindow,
                                                                 &BattleMessage})

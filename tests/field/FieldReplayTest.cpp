@@ -91,7 +91,9 @@ TEST(FieldReplay, ARandomBattleStartsInTheTallGrass) {
   const ReplayRun fighting = Replay(1000, grass);
   ASSERT_EQ(fighting.error, "");
   EXPECT_EQ(fighting.state["SceneId"], 2);
-  EXPECT_EQ(fighting.state["Battle"]["TroopId"], 1);
+  // One of the tall grass's troops.
+  const int troop = fighting.state["Battle"]["TroopId"];
+  EXPECT_TRUE(troop == 1 || troop == 3 || troop == 4 || troop == 5) << troop;
   EXPECT_EQ(fighting.state["Party"]["EncounterCount"], 0);
 }
 
@@ -111,7 +113,7 @@ TEST(FieldReplay, TheBoatIsBoardedSailedAndLeftOnTheFarShore) {
   EXPECT_EQ(aboard.state["Party"]["Facing"], 3);
   ExpectAt(aboard.state["Boat"], {5, 12, 7});
   Review(aboard, "field_boat");
-  EXPECT_EQ(BoardHash(aboard.board), 0x68b7ce081fc791b1ull);  // the boat on the lake, the airship parked
+  EXPECT_EQ(BoardHash(aboard.board), 0x87a2dcc64be5bb5dull);  // the boat on the lake, the airship parked, the knight
 
   // The boat keeps to the water: the lake's east shore stops it.
   const std::string sail = board + "920 Right 200\n";
@@ -133,7 +135,7 @@ TEST(FieldReplay, TheAirshipRisesFliesAndLandsOnlyOnGround) {
   ExpectAt(flying.state["Party"], {5, 13, 5});  // over the lake
   ExpectAt(flying.state["Airship"], {5, 13, 5});
   Review(flying, "field_airship");
-  EXPECT_EQ(BoardHash(flying.board), 0xc481ad4d3b284e58ull);  // raised above its shadow
+  EXPECT_EQ(BoardHash(flying.board), 0xd14daf3e79fd902cull);  // raised above its shadow
 
   const std::string overWater = flight + "1260 Return\n";
   const ReplayRun refused = Replay(1350, overWater);

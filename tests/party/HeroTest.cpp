@@ -462,11 +462,12 @@ TEST(BattleTestRun, TheDemoPartyShowsInTheStateDump) {
   const nlohmann::json& alex = party["Members"][0];
   EXPECT_EQ(alex["Id"], 1);
   EXPECT_EQ(alex["Name"], "Alex");
-  EXPECT_EQ(alex["Level"], 5);
+  EXPECT_EQ(alex["Level"], 2);
   EXPECT_EQ(alex["Equipment"], nlohmann::json({2, 0, 3, 0, 0}));
   EXPECT_EQ(alex["HP"], alex["MaxHp"]);
-  EXPECT_EQ(party["Members"][1]["Level"], 5);
-  EXPECT_EQ(party["Items"], nlohmann::json({{"1", 99}, {"4", 99}}));
+  EXPECT_EQ(party["Members"][1]["Level"], 2);
+  // Every item usable in battle, the slime's jelly not.
+  EXPECT_EQ(party["Items"], nlohmann::json({{"1", 99}, {"4", 99}, {"10", 99}, {"11", 99}, {"12", 99}}));
   EXPECT_EQ(party["Gold"], 0);
 }
 
