@@ -27,6 +27,7 @@ enum TBattleWord : int {
 };
 
 enum TPartyCommand : int { pcFight, pcAuto, pcEscape };
+enum TSelection : int { slOpen, slChosen, slCancelled };
 enum THeroCommand : int { hcAttack, hcSkill, hcDefend, hcItem };
 
 constexpr int kCommandX = 244;
@@ -349,7 +350,7 @@ void TKelBattleScene::HeroCommandInput() {
   bool chosen = false;
   switch (HeroCommandWindow.Index) {
     case hcAttack:
-      action.Reset();
+      // The skill window's memory in the action stays for the next turn.
       action.Kind = akBasic;
       action.Basic = baAttack;
       if (hero.AttacksAll()) {
@@ -361,7 +362,6 @@ void TKelBattleScene::HeroCommandInput() {
       break;
     case hcSkill: chosen = SelectSkill(); break;
     case hcDefend:
-      action.Reset();
       action.Kind = akBasic;
       action.Basic = baDefend;
       chosen = true;
@@ -386,52 +386,49 @@ void TKelBattleScene::ExecutionStep() {
 
 // ---- Selections ----
 
-bool TKelBattleScene::SelectEnemy() {
-  MonsterWindow.Open();
-  MonsterWindow.SetActive(true);
-  bool chosen = false;
+bool TKelBattleScene::RunSelection(TKelWindow& window, const std::function<int()>& answer) {
+  int state = slOpen;
   for (;;) {
     Input().Poll();
     FrameUpdate();
+    state = answer();
+    if (state != slOpen) break;
+    WaitFrame();
+  }
+  Input().Flush();
+  window.Release();
+  return state == slChosen;
+}
+
+bool TKelBattleScene::SelectEnemy() {
+  MonsterWindow.Open();
+  MonsterWindow.SetActive(true);
+  return RunSelection(MonsterWindow, [this] {
     if (Input().Triggered(ibDecide) && MonsterWindow.SelectedTroopIndex() >= 0) {
       System().PlaySystemSound(ssDecision);
       TKelgUnitActItem& action = Hero(CurrentHero)->Action;
       action.TargetKind = tkEnemy;
       action.TargetIndex = MonsterWindow.SelectedTroopIndex();
-      chosen = true;
-      break;
+      return slChosen;
     }
-    if (Input().Triggered(ibCancel)) {
-      System().PlaySystemSound(ssCancel);
-      break;
-    }
-    WaitFrame();
-  }
-  Input().Flush();
-  MonsterWindow.Release();
-  return chosen;
+    if (!Input().Triggered(ibCancel)) return slOpen;
+    System().PlaySystemSound(ssCancel);
+    return slCancelled;
+  });
 }
 
 bool TKelBattleScene::SelectAlly() {
   AllyWindow.Open(0);
   AllyWindow.SetActive(true);
-  bool chosen = false;
-  for (;;) {
-    Input().Poll();
-    FrameUpdate();
+  return RunSelection(AllyWindow, [this] {
     if (Input().Triggered(ibDecide) && AllyWindow.Index < Party().MemberCount()) {
       TKelgUnitActItem& action = Hero(CurrentHero)->Action;
       action.TargetKind = tkHero;
       action.TargetIndex = AllyWindow.Index;
-      chosen = true;
-      break;
+      return slChosen;
     }
-    if (Input().Triggered(ibCancel)) break;
-    WaitFrame();
-  }
-  Input().Flush();
-  AllyWindow.Release();
-  return chosen;
+    return Input().Triggered(ibCancel) ? slCancelled : slOpen;
+  });
 }
 
 bool TKelBattleScene::SelectSkillTarget(const TKelSkillItem& skill) {
@@ -458,36 +455,28 @@ bool TKelBattleScene::SelectSkill() {
   SkillWindow.Open(hero.Key, false);
   SkillWindow.SetTopRow(ClampTopRow(action.SkillTopRow, SkillWindow));
   if (action.SkillId > 0) SkillWindow.SelectSkill(action.SkillId);
-  bool chosen = false;
-  for (;;) {
-    Input().Poll();
-    FrameUpdate();
-    if (Input().Triggered(ibDecide) && SkillWindow.IsReady() && SkillWindow.Active &&
-        SkillWindow.Index < hero.SkillCount()) {
-      const std::int32_t skillId = hero.SkillAt(SkillWindow.Index);
-      action.SkillTopRow = SkillWindow.TopRow;
-      action.SkillId = skillId;
-      if (hero.CanUseSkill(skillId)) {
-        System().PlaySystemSound(ssDecision);
-        SkillWindow.SetActive(false);
-        action.Kind = akSkill;
-        if (SelectSkillTarget(DataBaseEntry(Program.DataBase->KelSkill, skillId))) {
-          chosen = true;
-          break;
-        }
-        SkillWindow.SetActive(true);
-      } else {
-        System().PlaySystemSound(ssBuzzer);
-      }
-    } else if (Input().Triggered(ibCancel)) {
+  return RunSelection(SkillWindow, [&] {
+    if (Input().Triggered(ibCancel)) {
       System().PlaySystemSound(ssCancel);
-      break;
+      return slCancelled;
     }
-    WaitFrame();
-  }
-  Input().Flush();
-  SkillWindow.Release();
-  return chosen;
+    if (!Input().Triggered(ibDecide) || !SkillWindow.IsReady() || !SkillWindow.Active ||
+        SkillWindow.Index >= hero.SkillCount())
+      return slOpen;
+    const std::int32_t skillId = hero.SkillAt(SkillWindow.Index);
+    action.SkillTopRow = SkillWindow.TopRow;
+    action.SkillId = skillId;
+    if (!hero.CanUseSkill(skillId)) {
+      System().PlaySystemSound(ssBuzzer);
+      return slOpen;
+    }
+    System().PlaySystemSound(ssDecision);
+    SkillWindow.SetActive(false);
+    action.Kind = akSkill;
+    if (SelectSkillTarget(DataBaseEntry(Program.DataBase->KelSkill, skillId))) return slChosen;
+    SkillWindow.SetActive(true);
+    return slOpen;
+  });
 }
 
 bool TKelBattleScene::SelectItemTarget(const TKelItemItem& item) {
@@ -508,37 +497,26 @@ bool TKelBattleScene::SelectItem() {
   ItemWindow.Open(hero.Key, false);
   ItemWindow.SetTopRow(ClampTopRow(ItemTopRow, ItemWindow));
   ItemWindow.SetIndex(std::clamp(ItemIndex, 0, std::max(0, ItemWindow.ItemCount - 1)));
-  bool chosen = false;
-  for (;;) {
-    Input().Poll();
-    FrameUpdate();
-    if (Input().Triggered(ibDecide) && ItemWindow.IsReady() && ItemWindow.Active &&
-        ItemWindow.Index < Party().ItemKinds()) {
-      ItemTopRow = ItemWindow.TopRow;
-      ItemIndex = ItemWindow.Index;
-      const std::int32_t itemId = Party().ItemIdAt(ItemWindow.Index);
-      if (hero.CanUseItem(itemId)) {
-        System().PlaySystemSound(ssDecision);
-        ItemWindow.SetActive(false);
-        action.Reset();
-        action.Kind = akItem;
-        action.ItemId = itemId;
-        if (SelectItemTarget(DataBaseEntry(Program.DataBase->KelItem, itemId))) {
-          chosen = true;
-          break;
-        }
-        ItemWindow.SetActive(true);
-      } else {
-        System().PlaySystemSound(ssBuzzer);
-      }
-    } else if (Input().Triggered(ibCancel)) {
-      break;
+  return RunSelection(ItemWindow, [&] {
+    if (Input().Triggered(ibCancel)) return slCancelled;
+    if (!Input().Triggered(ibDecide) || !ItemWindow.IsReady() || !ItemWindow.Active ||
+        ItemWindow.Index >= Party().ItemKinds())
+      return slOpen;
+    ItemTopRow = ItemWindow.TopRow;
+    ItemIndex = ItemWindow.Index;
+    const std::int32_t itemId = Party().ItemIdAt(ItemWindow.Index);
+    if (!hero.CanUseItem(itemId)) {
+      System().PlaySystemSound(ssBuzzer);
+      return slOpen;
     }
-    WaitFrame();
-  }
-  Input().Flush();
-  ItemWindow.Release();
-  return chosen;
+    System().PlaySystemSound(ssDecision);
+    ItemWindow.SetActive(false);
+    action.Kind = akItem;
+    action.ItemId = itemId;
+    if (SelectItemTarget(DataBaseEntry(Program.DataBase->KelItem, itemId))) return slChosen;
+    ItemWindow.SetActive(true);
+    return slOpen;
+  });
 }
 
 // ---- Turns ----

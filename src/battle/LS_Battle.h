@@ -112,6 +112,9 @@ private:
   void PartyCommandInput();
   void HeroCommandInput();
   void ExecutionStep();
+  // Frames of a list or target selection until `answer` settles it (a
+  // selection state); the window goes after. Whether something was chosen.
+  bool RunSelection(TKelWindow& window, const std::function<int()>& answer);
   bool SelectEnemy();
   bool SelectAlly();
   bool SelectSkillTarget(const TKelSkillItem& skill);
@@ -144,6 +147,8 @@ private:
   void SkillOnTarget(TKelgUnitItem& user, const TKelSkillItem& skill, TKelgUnitItem& target);
   bool SkillOnAlly(TKelgUnitItem& user, const TKelSkillItem& skill, TKelgUnitItem& target, std::int32_t value,
                    std::int32_t chance);
+  // Raises (or lowers, for a negative change) each parameter the skill affects.
+  bool ShiftParameters(const TKelSkillItem& skill, TKelgUnitItem& target, std::int32_t change, std::int32_t chance);
   bool SkillOnEnemy(TKelgUnitItem& user, const TKelSkillItem& skill, TKelgUnitItem& target, std::int32_t value,
                     std::int32_t chance);
   void UseItem(TKelgUnitItem& user, const TKelItemItem& item);

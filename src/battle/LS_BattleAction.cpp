@@ -3,6 +3,7 @@
 // its pause.
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "battle/LGD_BattleRules.h"
@@ -418,14 +419,7 @@ bool TKelBattleScene::SkillOnAlly(TKelgUnitItem& user, const TKelSkillItem& skil
     ShowEffect(AmountLine("%s  %s- ", name, awMp, amount, awRecovered));
     hit = true;
   }
-  const std::uint8_t TKelSkillItem::*raises[] = {&TKelSkillItem::AffectsAttack, &TKelSkillItem::AffectsDefense,
-                                                 &TKelSkillItem::AffectsMind, &TKelSkillItem::AffectsAgility};
-  for (int p = 0; p < 4; ++p) {
-    if (skill.*raises[p] == 0 || !Chance(chance)) continue;
-    if (target.ChangeBattleParameter(bpAttack + p, amount) == 0) continue;
-    ShowEffect(AmountLine("%s  %s- ", name, awAttackWord + p, amount, awRose));
-    hit = true;
-  }
+  hit = ShiftParameters(skill, target, amount, chance) || hit;
   const TKelDataBase& dataBase = *Program.DataBase;
   for (int i = 0; i < dataBase.KelStatus.Count(); ++i) {
     const TKelStatusItem& state = *dataBase.KelStatus.ItemAt(i);
@@ -447,6 +441,20 @@ bool TKelBattleScene::SkillOnAlly(TKelgUnitItem& user, const TKelSkillItem& skil
     const std::int64_t revived =
         skill.AffectsHp != 0 ? value : static_cast<std::int64_t>(target.GetMaxHp()) * value / 100;
     target.AddHp(Narrow(revived - 1));
+  }
+  return hit;
+}
+
+bool TKelBattleScene::ShiftParameters(const TKelSkillItem& skill, TKelgUnitItem& target, std::int32_t change,
+                                      std::int32_t chance) {
+  const std::uint8_t TKelSkillItem::*affects[] = {&TKelSkillItem::AffectsAttack, &TKelSkillItem::AffectsDefense,
+                                                  &TKelSkillItem::AffectsMind, &TKelSkillItem::AffectsAgility};
+  bool hit = false;
+  for (int p = 0; p < 4; ++p) {
+    if (skill.*affects[p] == 0 || !Chance(chance)) continue;
+    if (target.ChangeBattleParameter(bpAttack + p, change) == 0) continue;
+    ShowEffect(AmountLine("%s  %s- ", target.GetName(), awAttackWord + p, std::abs(change), change > 0 ? awRose : awFell));
+    hit = true;
   }
   return hit;
 }
@@ -494,14 +502,7 @@ bool TKelBattleScene::SkillOnEnemy(TKelgUnitItem& user, const TKelSkillItem& ski
   }
   if (!hit && (skill.AffectsHp != 0 || skill.AffectsMp != 0)) return false;
 
-  const std::uint8_t TKelSkillItem::*lowers[] = {&TKelSkillItem::AffectsAttack, &TKelSkillItem::AffectsDefense,
-                                                 &TKelSkillItem::AffectsMind, &TKelSkillItem::AffectsAgility};
-  for (int p = 0; p < 4; ++p) {
-    if (skill.*lowers[p] == 0 || !Chance(chance)) continue;
-    if (target.ChangeBattleParameter(bpAttack + p, -amount) == 0) continue;
-    ShowEffect(AmountLine("%s  %s- ", name, awAttackWord + p, amount, awFell));
-    hit = true;
-  }
+  hit = ShiftParameters(skill, target, -amount, chance) || hit;
   const TKelDataBase& dataBase = *Program.DataBase;
   for (int i = 0; i < dataBase.KelStatus.Count(); ++i) {
     const TKelStatusItem& state = *dataBase.KelStatus.ItemAt(i);

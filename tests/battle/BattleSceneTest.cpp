@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BattleRig.h"
+#include "ui/GameMessageWindow.h"
 #include "world/LS_Field.h"
 
 namespace {
@@ -120,6 +121,25 @@ TEST_F(BattleScene, AFailedEscapeRaisesTheChanceByTenAndTheEnemiesStrike) {
   EXPECT_EQ(Hero(0).Action.Kind, akNone);
   EXPECT_EQ(Texts().back(), "Could not escape!");
   EXPECT_EQ(Game().PartyInfo.TurnCount, 1);
+}
+
+TEST_F(BattleScene, TheBattleWindowHasFourLinesAndTheMessageWindowSitsBelowForPages) {
+  EnterBattle({1});
+  EXPECT_THROW(Scene().BattleMessage.SetLine(4, "x"), EKelAssertion);
+  try {
+    Scene().BattleMessage.SetLine(-1, "x");
+  } catch (const EKelAssertion& error) {
+    EXPECT_STREQ(error.what(), "Assertion failure (LS_Battle, line 276)");
+  }
+  // A battle page's message: at the bottom, open at once, and gone at once when closed.
+  TKelMessageWindow& window = *Program().MessageWindow;
+  Game().System.MessagePosition = 0;
+  window.Open();
+  window.AddLine("Hello");
+  EXPECT_EQ(window.Y, 160);
+  EXPECT_EQ(window.OpenStep, 8);
+  window.Close();
+  EXPECT_FALSE(window.Exists());
 }
 
 // ---- Damage ----
