@@ -1,8 +1,6 @@
 #include "battle/LS_Battle.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <limits>
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,6 @@
 #include "battle/LS_BattleWindows.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "battle/LGD_Monster.h"
