@@ -356,7 +356,7 @@ TEST_F(BattleScene, TheRevivedGetTheirHealingAmount) {
   }
 }
 
-TEST_F(BattleScene, ADamagingSkillOfWideVarianceNeverHeals) {
+TEST_F(BattleScene, ASkillOfWideVarianceNeitherHealsByDamageNorHurtsByHealing) {
   EnterBattle({1});
   TKelSkillItem& skill = PlainSkill(19);
   skill.Scope = ssOneEnemy;
@@ -375,6 +375,18 @@ TEST_F(BattleScene, ADamagingSkillOfWideVarianceNeverHeals) {
   Scene().ExecuteAction(Hero(0));
   EXPECT_EQ(Enemy(0).HP, 5);
   EXPECT_EQ(Texts().back(), "Slime is unharmed.");
+
+  // Nor does a healing skill of the same variance hurt.
+  skill.Scope = ssSelf;
+  skill.AffectsMp = 1;
+  Hero(0).HP = 20;
+  Hero(0).MP = 20;
+  action.TargetKind = tkHero;
+  action.TargetIndex = 0;
+  Random().Script({0, 0, 0});
+  Scene().ExecuteAction(Hero(0));
+  EXPECT_EQ(Hero(0).HP, 20);
+  EXPECT_EQ(Hero(0).MP, 20);
 }
 
 // ---- The end ----
