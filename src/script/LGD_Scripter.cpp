@@ -55,7 +55,7 @@ constexpr TKelScriptCommand kCommands[] = {
     {10670, SkippedUntilBuilt, pcNone},  // change system sound effect
     {10680, SkippedUntilBuilt, pcNone},  // change system graphic
     {10690, SkippedUntilBuilt, pcNone},  // change screen transition
-    {10710, SkippedUntilBuilt, pcWindowClosed},  // battle
+    {10710, Battle, pcWindowClosed},  // battle
     {10720, SkippedUntilBuilt, pcWindowClosed},  // shop
     {10730, Inn, pcNone},  // inn
     {10740, SkippedUntilBuilt, pcWindowClosed},  // name entry
@@ -125,9 +125,9 @@ constexpr TKelScriptCommand kCommands[] = {
     {13410, SkippedUntilBuilt, pcNone},  // end battle
     {20110, nullptr, pcNone},  // message continuation line
     {20140, ChoiceBranch, pcNone},  // choice branch
-    {20710, SkippedUntilBuilt, pcNone},  // battle branch: victory
-    {20711, SkippedUntilBuilt, pcNone},  // battle branch: escape
-    {20712, SkippedUntilBuilt, pcNone},  // battle branch: defeat
+    {20710, BattleBranchVictory, pcNone},  // battle branch: victory
+    {20711, BattleBranchEscape, pcNone},  // battle branch: escape
+    {20712, BattleBranchDefeat, pcNone},  // battle branch: defeat
     {20720, SkippedUntilBuilt, pcNone},  // shop branch: transaction made
     {20721, SkippedUntilBuilt, pcNone},  // shop branch: no transaction
     {20730, InnBranchStay, pcNone},  // inn branch: stay

@@ -22,6 +22,7 @@ class TMultiInput;
 class TKelMessageWindow;
 class TKelMessagePool;
 struct TKelgUnitServices;
+class TKelMonGroupItem;
 
 // Script data the interpreter cannot run (an impossible indent).
 class EKelScriptError : public std::runtime_error {
@@ -198,6 +199,9 @@ public:
   void EndScript() override;
   void UpdateBattle();
   void ResetPageRun();
+  // Pushes the troop's first due page that has not run this turn; false when
+  // none started.
+  bool StartBattlePage(const TKelMonGroupItem& troop);
 
   std::uint8_t PageRun[kPageCount + 1] = {};  // 1-based
 };

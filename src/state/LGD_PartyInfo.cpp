@@ -453,6 +453,7 @@ void TKelgPartyInfo::DumpState(nlohmann::json& state) const {
   party["VictoryCount"] = VictoryCount;
   party["DefeatCount"] = DefeatCount;
   party["EscapeCount"] = EscapeCount;
+  party["TurnCount"] = TurnCount;
   party["Items"] = nlohmann::json::object();
   for (int i = 0; i < ItemKinds(); ++i) party["Items"][std::to_string(ItemIdAt(i))] = ItemCountAt(i);
   party["Members"] = nlohmann::json::array();

@@ -585,11 +585,11 @@ void TKelgPlayerItem::DumpState(nlohmann::json& hero) const {
   for (std::uint16_t item : Equipment) hero["Equipment"].push_back(item);
   hero["StateTurns"] = nlohmann::json::object();
   hero["States"] = nlohmann::json::array();
-  for (std::size_t i = 0; i < StateTurns.size(); ++i)
-    if (StateTurns[i] > 0) {
-      hero["StateTurns"][std::to_string(i + 1)] = StateTurns[i];
-      hero["States"].push_back(i + 1);
-    }
+  for (std::size_t i = 0; i < StateTurns.size(); ++i) {
+    if (StateTurns[i] == 0) continue;
+    hero["StateTurns"][std::to_string(i + 1)] = StateTurns[i];
+    hero["States"].push_back(i + 1);
+  }
   hero["Skills"] = Skills;
   hero["CharSetName"] = StateText(CharSetName());
   hero["CharSetIndex"] = CharSetIndex();

@@ -37,6 +37,7 @@ void TKelgSaveData::ConnectInterpreters(TKelMessageWindow& window, TKelMessagePo
   Services = std::make_unique<TKelScriptServices>(
       TKelScriptServices{System, *Program.Input, *Program.DataBase, window, pool, *Host, &Battlers});
   Scripter = std::make_unique<TKelgScripter>(*Services);
+  BattleScripter = std::make_unique<TKelgBattleScripter>(*Services);
   Map.MainScripterIdle = [this] { return !Scripter->IsRunning(); };
   Map.RefreshEvents = [this] { Host->RefreshEvents(); };
 }
@@ -70,6 +71,7 @@ void TKelgSaveData::ClearAll() {
   Monster.Clear();
   CommonEvents.Reset(*Program.DataBase);
   if (Scripter) Scripter->Clear();
+  if (BattleScripter) BattleScripter->Clear();
 }
 
 void TKelgSaveData::NewGame() {
@@ -94,9 +96,5 @@ void TKelgSaveData::DumpState(nlohmann::json& state) const {
   const std::pair<const char*, const TKelgShip*> vehicles[] = {{"Boat", &Boat}, {"Ship", &Ship}, {"Airship", &Airship}};
   for (const auto& [name, vehicle] : vehicles)
     state[name] = {{"MapId", vehicle->MapId}, {"X", vehicle->X}, {"Y", vehicle->Y}};
-  if (const auto* battle = dynamic_cast<const TKelBattleScene*>(Program.Scenes[scBattle]))
-    state["Battle"] = {{"TroopId", battle->TroopId},
-                       {"BackdropName", battle->BackdropName},
-                       {"FirstStrike", battle->FirstStrike},
-                       {"LastResult", battle->LastResult}};
+  if (const auto* battle = dynamic_cast<const TKelBattleScene*>(Program.Scenes[scBattle])) battle->DumpState(state);
 }

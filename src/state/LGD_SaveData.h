@@ -21,6 +21,7 @@
 struct TKelProgram;
 struct TKelScriptServices;
 class TKelgScripter;
+class TKelgBattleScripter;
 class TKelgWorldScriptHost;
 class TKelMessageWindow;
 class TKelMessagePool;
@@ -62,6 +63,8 @@ public:
   TKelgCommonEvent CommonEvents;
   // The map's foreground interpreter.
   std::unique_ptr<TKelgScripter> Scripter;
+  // The interpreter of the troop's battle pages.
+  std::unique_ptr<TKelgBattleScripter> BattleScripter;
 
 private:
   void ConnectBattlers(TKelProgram& program);

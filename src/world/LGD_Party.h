@@ -78,6 +78,8 @@ public:
   void CheckEncounter();
   // False when no troop may appear here.
   bool StartEncounter();
+  // The map's battle backdrop, else the one of the ground under the hero.
+  std::string BattleBackdrop() const;
 
   // Direction 0..3 moves the view up, right, down, left; speed 1..6.
   void Pan(int direction, int tiles, int speed);

@@ -1,7 +1,6 @@
 #pragma once
 // The screen's tint, flash and shake as the map view applies them to every
-// sheet it draws. The flash fades frame by frame; the tint and shake stay
-// neutral until their commands come with the screen effects.
+// sheet it draws, advanced one frame at a time.
 
 #include <cmath>
 
@@ -17,7 +16,13 @@ public:
     FlashLevel = level;
     FlashFrames = frames;
   }
-  // One frame of the effects under way, from the field scene's update.
+  void SetShake(int strength, int speed, int frames) {
+    ShakeStrength = strength;
+    ShakeSpeed = speed;
+    ShakeFrames = frames;
+  }
+  // One frame of the effects under way: the tint change, the fading flash and
+  // the shake, from the field and battle scenes' updates.
   void Update();
   // The rounded tint and flash into the sheet's screen colour control.
   void ApplyTo(TVantraSheet& sheet) const {
@@ -34,7 +39,9 @@ public:
   int ShakeStrength = 0, ShakeSpeed = 0, ShakeX = 0, ShakeY = 0, ShakeFrames = 0;
 
 private:
+  void UpdateTint();
   void UpdateFlash();
+  void UpdateShake();
   // Nearest integer, ties to even.
   static int Round(double value) { return static_cast<int>(std::nearbyint(value)); }
 };

@@ -113,24 +113,17 @@ TEST(FieldReplay, TheCellarSwampStingsAndItsRedFlashIsGoneSixFramesLater) {
   EXPECT_EQ(LowerHalfDifference(before, after), 0);
 }
 
-TEST(FieldReplay, ARandomBattleInTheTallGrassReturnsToTheMapWithTheChosenResult) {
-  // Down into the tall grass and to and fro until the troop appears.
+TEST(FieldReplay, ARandomBattleStartsInTheTallGrass) {
+  // Down into the tall grass and to and fro until the troop appears; the
+  // battle itself is played in the battle replays.
   const std::string grass = kToMeadow + "720 Down 60\n800 Right 60\n880 Left 60\n";
   const ReplayRun fighting = Replay(1000, grass);
   ASSERT_EQ(fighting.error, "");
   EXPECT_EQ(fighting.state["SceneId"], 2);
-  EXPECT_EQ(fighting.state["Battle"]["TroopId"], 1);
+  // One of the tall grass's troops.
+  const int troop = fighting.state["Battle"]["TroopId"];
+  EXPECT_TRUE(troop == 1 || troop == 3 || troop == 4 || troop == 5) << troop;
   EXPECT_EQ(fighting.state["Party"]["EncounterCount"], 0);
-  const nlohmann::json where = fighting.state["Party"];
-
-  const ReplayRun escaped = Replay(1100, grass + "1050 Escape\n");
-  EXPECT_EQ(escaped.state["SceneId"], 0);
-  EXPECT_EQ(escaped.state["Battle"]["LastResult"], 1);
-  ExpectAt(escaped.state["Party"], {5, where["X"], where["Y"]});
-
-  const ReplayRun won = Replay(1100, grass + "1050 Return\n");
-  EXPECT_EQ(won.state["SceneId"], 0);
-  EXPECT_EQ(won.state["Battle"]["LastResult"], 0);
 }
 
 TEST(FieldReplay, NoBattleOnTheOpenMeadowOutsideTheTallGrass) {
@@ -149,7 +142,7 @@ TEST(FieldReplay, TheBoatIsBoardedSailedAndLeftOnTheFarShore) {
   EXPECT_EQ(aboard.state["Party"]["Facing"], 3);
   ExpectAt(aboard.state["Boat"], {5, 12, 7});
   Review(aboard, "field_boat");
-  EXPECT_EQ(BoardHash(aboard.board), 0x1c98dbd55b5ac8d3ull);  // the boat on the lake, the airship parked
+  EXPECT_EQ(BoardHash(aboard.board), 0x87a2dcc64be5bb5dull);  // the boat on the lake, the airship parked, the knight
 
   // The boat keeps to the water: the lake's east shore stops it.
   const std::string sail = board + "920 Right 200\n";
@@ -171,7 +164,7 @@ TEST(FieldReplay, TheAirshipRisesFliesAndLandsOnlyOnGround) {
   ExpectAt(flying.state["Party"], {5, 13, 5});  // over the lake
   ExpectAt(flying.state["Airship"], {5, 13, 5});
   Review(flying, "field_airship");
-  EXPECT_EQ(BoardHash(flying.board), 0xcabdd1fc2da7e1aeull);  // raised above its shadow
+  EXPECT_EQ(BoardHash(flying.board), 0xd14daf3e79fd902cull);  // raised above its shadow
 
   const std::string overWater = flight + "1260 Return\n";
   const ReplayRun refused = Replay(1350, overWater);

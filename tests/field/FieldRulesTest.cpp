@@ -201,12 +201,7 @@ TEST_F(Field, AnEncounterFillsTheBattleInputsAndHandsOverToTheBattleScene) {
   EXPECT_EQ(Battle().BackdropName, "Meadow");
   EXPECT_TRUE(Battle().CanEscape);
   EXPECT_FALSE(Battle().CanLose);
-
-  // The placeholder returns with the result the test chose.
-  Battle().ChosenResult = brEscape;
-  Battle().Update();
-  EXPECT_EQ(game->System.SceneId, scField);
-  EXPECT_EQ(Battle().LastResult, brEscape);
+  EXPECT_FALSE(Battle().ResultSlot);  // an encounter has no branch to write
 }
 
 TEST_F(Field, NoBattleWhenNoTroopMayAppearOnTheGround) {
