@@ -502,10 +502,13 @@ TEST_F(BattleScene, MissingDataIsNamedWithTheFileAndTheId) {
   action.TargetKind = tkEnemy;
   EXPECT_EQ(message([this] { Scene().ExecuteAction(Hero(0)); }), "Invalid Technical Skill (ZAR_RT.kdb has no entry 77)");
 
+  // An item the database lacks never enters the inventory, so no hero can
+  // choose it and an action naming it finds nothing to use.
   action.Kind = akItem;
   action.ItemId = 78;
   Game().PartyInfo.AddItem(78, 1);
-  EXPECT_EQ(message([this] { Scene().ExecuteAction(Hero(0)); }), "Invalid Item (ZAR_RT.kdb has no entry 78)");
+  EXPECT_EQ(Game().PartyInfo.ItemCount(78), 0);
+  EXPECT_EQ(message([this] { Scene().ExecuteAction(Hero(0)); }), "no error");
 
   Enemy(0).Action.Reset();
   Enemy(0).Action.Kind = akTransform;

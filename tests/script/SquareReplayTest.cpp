@@ -153,7 +153,7 @@ TEST(SquareReplay, TheTrainerRaisesLevelsWithTheirLinesAndTeachesASkill) {
   const ReplayRun levelled = Replay(keys.Frame + 50, keys.Text);
   ASSERT_EQ(levelled.error, "");
   // The level-up lines come from the message pool: name, level word, level, level-up word.
-  EXPECT_EQ(Line(levelled), "Alex= level \x01" "2\x01 reached ");
+  EXPECT_EQ(Line(levelled), "Alex= level\x01" "2\x01reached!");
   keys.Confirm().Confirm();
   const ReplayRun taught = Replay(keys.Frame + 50, keys.Text);
   EXPECT_EQ(Line(taught), "Alex learned Whirlwind!");
@@ -191,7 +191,7 @@ TEST(SquareReplay, TheMeadowRaceIsWonBeforeTheTimerRunsOut) {
   EXPECT_EQ(running.state["PartyInfo"]["TimerRunning"], true);
   EXPECT_EQ(running.state["PartyInfo"]["TimerVisible"], true);
   Review(running, "square_race_timer");
-  EXPECT_EQ(BoardHash(running.board), 0xd36bb3c12bec8feaull);  // 00:18 at the top left, the hero by the starter
+  EXPECT_EQ(BoardHash(running.board), 0xcb42004b8eb424feull);  // 00:18 at the top left, the hero by the starter, the knight
 
   // Around the lake to the flag at (18, 4).
   keys.Then(60, "Up", 40).Then(50, "Right", 120).Then(130, "Down", 24);
