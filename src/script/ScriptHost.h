@@ -47,4 +47,7 @@ public:
 
   // A saved interpreter belongs to the map file it was saved with.
   virtual bool MapUnchangedSinceSave() const = 0;
+
+  // The save screen in save mode, returning to the map.
+  virtual void CallSaveScreen() {}
 };

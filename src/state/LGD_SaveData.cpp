@@ -37,6 +37,7 @@ void TKelgSaveData::ConnectInterpreters(TKelMessageWindow& window, TKelMessagePo
   Services = std::make_unique<TKelScriptServices>(
       TKelScriptServices{System, *Program.Input, *Program.DataBase, window, pool, *Host});
   Scripter = std::make_unique<TKelgScripter>(*Services);
+  CommonEvents.Services = Services.get();
   Map.MainScripterIdle = [this] { return !Scripter->IsRunning(); };
   Map.RefreshEvents = [this] { Host->RefreshEvents(); };
 }
@@ -56,8 +57,10 @@ void TKelgSaveData::ConnectBattlers(TKelProgram& program) {
 }
 
 void TKelgSaveData::ClearAll() {
+  Header.Clear();
   System.Clear();
   Screen.Clear();
+  Picture.Reset();
   Party.Clear();
   Boat.Clear();
   Ship.Clear();
@@ -84,6 +87,7 @@ void TKelgSaveData::NewGame() {
 
 void TKelgSaveData::DumpState(nlohmann::json& state) const {
   System.DumpState(state);
+  state["SaveSlot"] = SaveSlot;
   Map.DumpState(state);
   PartyInfo.DumpState(state);
   if (Scripter) Scripter->DumpState(state);

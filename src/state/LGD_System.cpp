@@ -109,6 +109,9 @@ void TKelgSystem::AfterLoad() {
       std::min<std::size_t>(VariableBytes.size() / 4, static_cast<std::size_t>(std::max(VariableCountField, 0)));
   Variables.assign(variables, 0);
   if (variables > 0) std::memcpy(Variables.data(), VariableBytes.data(), variables * 4);
+  // The save screen starts on this slot: one of the fifteen.
+  LastSaveSlot = std::clamp(LastSaveSlot, 1, 15);
+  if (SceneId >= kSceneCount) SceneId = scField;
   RefreshSystemGraphic();
   RefreshFace();
 }

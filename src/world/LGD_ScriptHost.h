@@ -29,6 +29,7 @@ public:
   void SpendGold(int amount) override;
   void RunInn() override;
   bool MapUnchangedSinceSave() const override;
+  void CallSaveScreen() override;
 
 private:
   TKelgMapEvent* Event(int eventId) const;

@@ -79,10 +79,10 @@ struct DemoProgram {
   TKelLaunchOptions options;
   std::unique_ptr<TFormKelGameMain> form;
 
-  DemoProgram() {
+  explicit DemoProgram(const std::filesystem::path& game = DemoGame()) {
     options.headless = true;
     form = std::make_unique<TFormKelGameMain>(machine, options);
-    form->SetFolders({DemoGame(), {}});
+    form->SetFolders({game, {}});
     form->FormCreate();
     form->FormShow();
   }
