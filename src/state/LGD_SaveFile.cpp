@@ -2,6 +2,7 @@
 // file per slot, written so that no crash loses the previous save, and read
 // into a fresh object set before they may replace the running game.
 
+#include <bitset>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -17,6 +18,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int kFirstSaveChunk = 100;
+constexpr int kSaveChunkCount = 15;
 
 // Saves are a few kilobytes; anything this large is not one.
 constexpr std::uintmax_t kMaxSaveFileSize = 16u << 20;
@@ -99,11 +103,13 @@ std::vector<std::uint8_t> TKelgSaveData::EncodeSave(bool stampHeader) {
 
 void TKelgSaveData::DecodeChunks(TStreamReader& stream) {
   ReadMagic(stream, kSaveMagic);
-  bool heroRead = false;
+  // Every writer writes all fifteen: a file without one is cut short.
+  std::bitset<kSaveChunkCount> seen;
   while (!stream.AtEnd()) {
     const std::int32_t id = ReadBerNumber(stream);
     const std::int32_t length = ReadBerNumber(stream);
     TStreamReader chunk = stream.TakeReader(stream.CheckLength(length, "chunk length"));
+    if (id >= kFirstSaveChunk && id < kFirstSaveChunk + kSaveChunkCount) seen.set(id - kFirstSaveChunk);
     switch (id) {
       case 100: Header.LoadFromStream(chunk); break;
       case 101: System.LoadFromStream(chunk); break;
@@ -113,7 +119,6 @@ void TKelgSaveData::DecodeChunks(TStreamReader& stream) {
         Party.LoadFromStream(chunk);
         // The hero's map comes with him; the map and events chunks refine it.
         Map.LoadMap(true);
-        heroRead = true;
         break;
       case 105: Boat.LoadFromStream(chunk); break;
       case 106: Ship.LoadFromStream(chunk); break;
@@ -136,7 +141,8 @@ void TKelgSaveData::DecodeChunks(TStreamReader& stream) {
       default: break;  // unknown chunks are passed over by their length
     }
   }
-  if (!heroRead) stream.Fail("the save holds no hero (chunk 104)");
+  for (int i = 0; i < kSaveChunkCount; ++i)
+    if (!seen.test(i)) stream.Fail("the save lacks chunk " + std::to_string(kFirstSaveChunk + i) + ": it is cut short");
 }
 
 std::vector<std::uint8_t> TKelgSaveData::CheckSave(std::span<const std::uint8_t> bytes,
