@@ -46,10 +46,7 @@ void TKelSaveFileWindow::SetupSlot(int slot, const TKelgSaveHeader& header, cons
   SlotNumber = slot;
   SaveTime = header.SaveTime;
   DrawText(8, 8, true, HoldsGame() || saving ? 0 : 3, words.Slot + "\x01" + Format("%2d", slot));
-  for (TVantraSheet& face : FaceSheets) {
-    face.Clear();
-    face.SetSize(kFaceSize, kFaceSize);
-  }
+  for (TVantraSheet& face : FaceSheets) face.FreePixels();
   if (!HoldsGame()) return;
   DrawText(8, 24, true, 0, header.LeaderName);
   DrawText(8, 40, true, 1, words.Level);
@@ -57,12 +54,12 @@ void TKelSaveFileWindow::SetupSlot(int slot, const TKelgSaveHeader& header, cons
   DrawText(50, 40, true, 1, words.Hp);
   DrawText(62, 40, true, 0, Format("%3d", header.LeaderHp));
   for (int member = 0; member < static_cast<int>(FaceSheets.size()); ++member) {
-    const std::string name = header.FaceName(member);
-    if (name.empty()) continue;
-    const int index = std::max(header.FaceIndex(member), 0);
     // A missing face leaves its place empty.
-    FaceSheets[member].LoadFromFile(FindAsset(folders, name, "FaceSet", kImageExtensions), index % 4 * kFaceSize,
-                                    index / 4 * kFaceSize, false);
+    const std::string path = FindAsset(folders, header.FaceName(member), "FaceSet", kImageExtensions);
+    if (path.empty()) continue;
+    const int index = std::max(header.FaceIndex(member), 0);
+    FaceSheets[member].SetSize(kFaceSize, kFaceSize);
+    FaceSheets[member].LoadFromFile(path, index % 4 * kFaceSize, index / 4 * kFaceSize, false);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "battle/LS_Battle.h"
 #include "data/LD_DataBase.h"
 #include "data/LD_MapTree.h"
+#include "screens/LS_SaveFile.h"
 #include "script/LGD_Scripter.h"
 #include "shell/KelProgram.h"
 #include "world/LGD_ScriptHost.h"
@@ -88,6 +89,13 @@ void TKelgSaveData::NewGame() {
 void TKelgSaveData::DumpState(nlohmann::json& state) const {
   System.DumpState(state);
   state["SaveSlot"] = SaveSlot;
+  if (const auto* screen = dynamic_cast<const TKelSaveFileScene*>(Program.Scenes[scSaveFile]); screen && screen->Opened) {
+    nlohmann::json slots = nlohmann::json::array();
+    for (const auto& window : screen->SlotWindows) slots.push_back(window->HoldsGame());
+    state["SaveFile"] = {{"IsSaving", screen->IsSaving},     {"ReturnToMenu", screen->ReturnToMenu},
+                         {"CurrentSlot", screen->CurrentSlot}, {"TopSlot", screen->TopSlot},
+                         {"ScrollOffset", screen->ScrollOffset}, {"Slots", slots}};
+  }
   Map.DumpState(state);
   PartyInfo.DumpState(state);
   if (Scripter) Scripter->DumpState(state);
