@@ -15,8 +15,10 @@
 
 // The characters and the map refer to each other: each is handed the others
 // by reference here and uses them only after construction.
-TKelgSaveData::TKelgSaveData(TKelProgram& program)
-    : System(*program.DataBase, program.Folders, program.Draw),
+TKelgSaveData::TKelgSaveData(TKelProgram& program) : TKelgSaveData(program, nullptr) {}
+
+TKelgSaveData::TKelgSaveData(TKelProgram& program, std::shared_ptr<TKelGameFonts> fonts)
+    : System(*program.DataBase, program.Folders, program.Draw, std::move(fonts)),
       Party(MapOfThisGame()),
       Boat(MapOfThisGame(), vkBoat),
       Ship(MapOfThisGame(), vkShip),

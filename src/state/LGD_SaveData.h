@@ -47,6 +47,8 @@ class TKelgSaveData {
 public:
   // Needs the database, the folders and the screen component of the program.
   explicit TKelgSaveData(TKelProgram& program);
+  // A second object set beside the game's, reading the game's fonts.
+  TKelgSaveData(TKelProgram& program, std::shared_ptr<TKelGameFonts> fonts);
   ~TKelgSaveData();
 
   // The interpreters need the message window, which is made after the game

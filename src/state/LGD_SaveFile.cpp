@@ -156,7 +156,7 @@ std::vector<std::uint8_t> TKelgSaveData::CheckSave(std::span<const std::uint8_t>
   scratch.Random = &random;
   scratch.Draw = nullptr;
   scratch.Scenes.fill(nullptr);
-  TKelgSaveData fresh(scratch);
+  TKelgSaveData fresh(scratch, System.Graphic().SharedFonts());
   scratch.SaveData = &fresh;
   if (Program.MessageWindow != nullptr && Program.MessagePool != nullptr)
     fresh.ConnectInterpreters(*Program.MessageWindow, *Program.MessagePool);

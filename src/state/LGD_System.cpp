@@ -11,11 +11,13 @@
 #include "shell/Melvox.h"
 #include "shell/StateText.h"
 
-TKelgSystem::TKelgSystem(const TKelDataBase& dataBase, const AssetFolders& folders, TVantraDraw* draw)
+TKelgSystem::TKelgSystem(const TKelDataBase& dataBase, const AssetFolders& folders, TVantraDraw* draw,
+                         std::shared_ptr<TKelGameFonts> fonts)
     : DataBase(dataBase),
       Folders(folders),
       Draw(draw),
-      SystemGraphic(std::make_unique<TKelSystemGraphic>(TKelFontSearch{folders})) {
+      SystemGraphic(fonts ? std::make_unique<TKelSystemGraphic>(std::move(fonts))
+                          : std::make_unique<TKelSystemGraphic>(TKelFontSearch{folders})) {
   Transitions.fill(kNoTransitionOverride);
 }
 

@@ -58,7 +58,6 @@ void TKelgMap::BeforeSave() {
 void TKelgMap::LoadFromStream(TStreamReader& stream) {
   std::vector<std::unique_ptr<TKelgCharacter>> events = std::move(Events);
   Clear();
-  TCatalogBaseItem::Clear();
   Events = std::move(events);
   BeforeSave();
   ReadChunks(stream);

@@ -79,7 +79,9 @@ struct DemoProgram {
   TKelLaunchOptions options;
   std::unique_ptr<TFormKelGameMain> form;
 
-  explicit DemoProgram(const std::filesystem::path& game = DemoGame()) {
+  // With scripted keys ("FRAME KEYS [HOLD]" lines) for tests that run frames themselves.
+  explicit DemoProgram(const std::filesystem::path& game = DemoGame(), const std::string& keys = "")
+      : machine(ParseInputScript(keys, "keys")) {
     options.headless = true;
     form = std::make_unique<TFormKelGameMain>(machine, options);
     form->SetFolders({game, {}});

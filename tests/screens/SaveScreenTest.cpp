@@ -7,6 +7,8 @@
 #include "common/Replay.h"
 #include "common/ScratchGame.h"
 #include "graphics/VantraPng.h"
+#include "screens/LS_SaveFile.h"
+#include "shell/MultiInput.h"
 #include "state/LGD_SaveData.h"
 
 namespace {
@@ -202,4 +204,27 @@ TEST(SaveScreen, TheLoadScreenShowsEachSlotsLeaderAndFaces) {
   const ReplayRun run = Replay(430, kContinue, {"x", "x", "Window"}, copy.Folder);
   Review(run, "save_screen_load");
   EXPECT_EQ(BoardHash(run.board), 0xa0a0278780b791ecull);
+}
+
+TEST(SaveScreen, OpenedFromTheMenuSavingAndCancellingGoBackToTheMenu) {
+  for (const std::string key : {"Return", "Escape"}) {
+    ScratchGame copy;
+    DemoProgram demo(copy.Folder, "30 " + key + "\n");
+    const TKelProgram& program = demo.Program();
+    TKelgSaveData& game = demo.Game();
+    game.NewGame();
+    auto& scene = dynamic_cast<TKelSaveFileScene&>(*program.Scenes[scSaveFile]);
+    scene.IsSaving = true;
+    scene.ReturnToMenu = true;
+    game.System.SceneId = scSaveFile;
+    for (int frame = 0; frame < 80 && game.System.SceneId == scSaveFile; ++frame) {
+      program.Input->Poll();
+      scene.Update();
+      program.Draw->WaitNextFrame();
+    }
+    EXPECT_EQ(game.System.SceneId, scMenu) << key;
+    EXPECT_EQ(std::filesystem::exists(copy.Slot(1)), key == "Return") << key;
+    // The menu learns where it came back from.
+    EXPECT_TRUE(scene.ReturnToMenu);
+  }
 }
