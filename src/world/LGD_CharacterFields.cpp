@@ -75,6 +75,14 @@ const auto* FindChunk(const Table& table, int id) {
   return found != std::end(table) ? &*found : nullptr;
 }
 
+// Describes the flag of that id when the table has one.
+template <class Owner, std::size_t N, std::size_t M>
+bool DescribeFlag(const TFlagChunk<Owner> (&table)[N], int id, TCatalogVarData& v, std::array<std::uint8_t, M>& bytes) {
+  const auto* flag = FindChunk(table, id);
+  if (flag != nullptr) v.Byte(flag->Name, &bytes[id], flag->Default);
+  return flag != nullptr;
+}
+
 template <class Owner, std::size_t N, std::size_t M>
 void StoreFlags(const Owner& owner, const TFlagChunk<Owner> (&table)[N], std::array<std::uint8_t, M>& bytes) {
   for (const auto& flag : table) bytes[flag.Id] = owner.*flag.Field ? 1 : 0;
@@ -90,10 +98,7 @@ void TakeFlags(Owner& owner, const TFlagChunk<Owner> (&table)[N], const std::arr
 // ---- TKelgCharacter ---------------------------------------------------------
 
 void TKelgCharacter::DescribeField(int id, TCatalogVarData& v, bool /*loading*/) {
-  if (const auto* flag = FindChunk(kCharacterFlags, id)) {
-    v.Byte(flag->Name, &ByteChunks[id], flag->Default);
-    return;
-  }
+  if (DescribeFlag(kCharacterFlags, id, v, ByteChunks)) return;
   if (const auto* fixed = FindChunk(kCharacterBytes, id)) {
     v.Fixed(fixed->Name, &ByteChunks[id], 1);
     return;
@@ -162,10 +167,7 @@ void TKelgCharacter::BeforeSave() { StoreByteChunks(); }
 // ---- TKelgParty ---------------------------------------------------------------
 
 void TKelgParty::DescribeField(int id, TCatalogVarData& v, bool loading) {
-  if (const auto* flag = FindChunk(kPartyFlags, id)) {
-    v.Byte(flag->Name, &ByteChunks[id], flag->Default);
-    return;
-  }
+  if (DescribeFlag(kPartyFlags, id, v, ByteChunks)) return;
   switch (id) {
     case 103: v.Number("VehicleType", &VehicleType, 0); break;
     case 105: v.Number("SavedSpeed", &SavedSpeed, kHeroSpeed); break;
@@ -241,10 +243,7 @@ void TKelgMapEvent::Clear() {
 }
 
 void TKelgMapEvent::DescribeField(int id, TCatalogVarData& v, bool loading) {
-  if (const auto* flag = FindChunk(kEventFlags, id)) {
-    v.Byte(flag->Name, &ByteChunks[id], flag->Default);
-    return;
-  }
+  if (DescribeFlag(kEventFlags, id, v, ByteChunks)) return;
   switch (id) {
     case 102: v.Number("PageRoutePos", &PageRoutePos, 0); break;
     case 108:
