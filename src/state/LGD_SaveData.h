@@ -129,6 +129,7 @@ private:
   TKelProgram& Program;
   std::unique_ptr<TKelgWorldScriptHost> Host;
   std::unique_ptr<TKelScriptServices> Services;
-  // Set once a save had to go to the per-user folder.
+  // Where saves go: found at the first use, and moved to the per-user
+  // folder once a save had to go there.
   mutable std::filesystem::path SaveFolderPath;
 };

@@ -198,6 +198,10 @@ void TKelgParty::StoreByteChunks() {
 void TKelgParty::TakeByteChunks() {
   TKelgCharacter::TakeByteChunks();
   TakeFlags(*this, kPartyFlags, ByteChunks);
+}
+
+void TKelgParty::AfterLoad() {
+  TKelgCharacter::AfterLoad();
   if (VehicleType < 0 || VehicleType > vkAirship) VehicleType = 0;
   if (VehicleType == 0) Aboard = false;
   SavedSpeed = ClampSpeed(SavedSpeed);

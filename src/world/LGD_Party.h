@@ -43,6 +43,7 @@ public:
   void Clear() override;
   // The save counters of the map file and the database go with the hero.
   void BeforeSave() override;
+  void AfterLoad() override;
   bool CollidesWith(const TKelgCharacter& other, bool sameLayerToo) const override;
   bool CanMove(int fromX, int fromY, int toX, int toY) override;
   void Move(int direction) override;

@@ -207,7 +207,7 @@ TEST(SaveFile, ACutOrDamagedFileNeverTouchesTheRunningGame) {
     EXPECT_EQ(game.ReadHeader(4), cut >= headerEnd) << "cut at " << cut;
     // Cut inside the header: listed as empty, nothing half read.
     EXPECT_EQ(game.Header.HoldsGame(), cut >= headerEnd) << "cut at " << cut;
-    if (cut >= headerEnd) EXPECT_EQ(game.Header.LeaderName, "Saved");
+    EXPECT_EQ(game.Header.LeaderName, cut >= headerEnd ? "Saved" : "") << "cut at " << cut;
   }
   struct Damage {
     const char* What;
