@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "common/Replay.h"
@@ -227,4 +228,33 @@ TEST(SaveScreen, OpenedFromTheMenuSavingAndCancellingGoBackToTheMenu) {
     // The menu learns where it came back from.
     EXPECT_TRUE(scene.ReturnToMenu);
   }
+}
+
+TEST(SaveScreen, ASaveThatCannotBeWrittenBuzzesSaysWhyAndTheGameGoesOn) {
+  ScratchGame copy;
+  // Neither the slot (a folder has its name) nor the per-user folder (a file
+  // stands where it would be made) can take the save.
+  std::filesystem::create_directory(copy.Slot(1));
+  const std::filesystem::path blocked = copy.Folder.parent_path() / "not-a-folder";
+  std::ofstream(blocked.string()) << "x";
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string oldValue = old != nullptr ? old : "";
+  setenv("XDG_DATA_HOME", blocked.c_str(), 1);
+  testing::internal::CaptureStderr();
+  const ReplayRun run = Replay(760, kToBook + "700 Return\n", {"x", "x", "Window"}, copy.Folder);
+  const std::string said = testing::internal::GetCapturedStderr();
+  // Another slot takes it.
+  const ReplayRun other = Replay(800, kToBook + "700 Return\n720 Down\n730 Return\n", {"x", "x", "Window"},
+                                 copy.Folder);
+  if (old != nullptr) setenv("XDG_DATA_HOME", oldValue.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  ASSERT_EQ(run.error, "");
+  EXPECT_EQ(run.state["SceneId"], scSaveFile);
+  EXPECT_EQ(run.state["SaveSlot"], 0);
+  EXPECT_TRUE(run.Heard("Buzzer.wav"));
+  EXPECT_NE(said.find("the game was not saved"), std::string::npos) << said;
+  EXPECT_NE(said.find("Save01.ksd"), std::string::npos) << said;
+  EXPECT_TRUE(std::filesystem::is_directory(copy.Slot(1)));
+  EXPECT_EQ(other.state["SceneId"], scField);
+  EXPECT_EQ(other.state["SaveSlot"], 2);
 }
