@@ -100,7 +100,7 @@ constexpr TKelScriptCommand kCommands[] = {
     {11820, SkippedUntilBuilt, pcNone},  // enable teleport
     {11830, SkippedUntilBuilt, pcNone},  // set escape destination
     {11840, SkippedUntilBuilt, pcNone},  // enable escape
-    {11910, SkippedUntilBuilt, pcWindowClosed},  // call save screen
+    {11910, CallSaveScreen, pcWindowClosed},  // call save screen
     {11930, SkippedUntilBuilt, pcNone},  // enable saving
     {11950, SkippedUntilBuilt, pcWindowClosed},  // call main menu
     {11960, SkippedUntilBuilt, pcNone},  // enable main menu
@@ -180,6 +180,13 @@ void TKelgScriptData::AfterLoad() {
   Lines.LoadFromStream(reader);
   // The block read is what there is, whatever the count claims.
   BranchCount = static_cast<std::int32_t>(Branches.size());
+  if (Branches.size() > static_cast<std::size_t>(kMaxIndent) + 1) {
+    Branches.resize(static_cast<std::size_t>(kMaxIndent) + 1);
+    BranchCount = kMaxIndent + 1;
+  }
+  // The next line lies within the script; past its end the frame just ends.
+  LineIndex = std::clamp(LineIndex, 0, Lines.Count());
+  EventId = std::max(EventId, 0);
 }
 
 void TKelgScriptData::BeforeSave() {
@@ -221,6 +228,12 @@ void TKelgBaseScripter::DescribeField(int id, TCatalogVarData& v, bool loading) 
     case 23: v.Byte("KeyDirections", &KeyDirections, 0); break;
     case 24: v.Byte("KeyDecision", &KeyDecision, 0); break;
     case 25: v.Byte("KeyCancel", &KeyCancel, 0); break;
+    case 26:
+      // Variables above 255 do not fit chunk 22: their full number goes
+      // beside it, and files of other players still read chunk 22 alone.
+      if (!loading && KeyVariable >= 0 && KeyVariable <= 255) break;
+      v.Number("KeyVariableFull", &KeyVariableFull, 0);
+      break;
     case 31: v.Number("WaitFrames", &WaitFrames, 0); break;
     default: break;
   }
@@ -232,6 +245,7 @@ void TKelgBaseScripter::Clear() {
   WaitingMessage = BattleEscapeEnds = WaitingMovement = WaitingKey = 0;
   KeyVariable = 0;
   KeyVariableByte = 0;
+  KeyVariableFull = 0;
   KeyDirections = KeyDecision = KeyCancel = 0;
   WaitFrames = 0;
   Inn = {};
@@ -244,11 +258,15 @@ void TKelgBaseScripter::LoadFromStream(TStreamReader& stream) {
 }
 
 void TKelgBaseScripter::AfterLoad() {
-  KeyVariable = KeyVariableByte;
+  KeyVariable = KeyVariableFull != 0 ? KeyVariableFull : KeyVariableByte;
+  WaitFrames = std::max(WaitFrames, 0);
   for (int i = 0; i < Frames.Count(); ++i) Frames.ItemAt(i)->Serial = NextSerial++;
 }
 
-void TKelgBaseScripter::BeforeSave() { KeyVariableByte = static_cast<std::uint8_t>(KeyVariable & 0xFF); }
+void TKelgBaseScripter::BeforeSave() {
+  KeyVariableByte = static_cast<std::uint8_t>(KeyVariable & 0xFF);
+  KeyVariableFull = KeyVariable;
+}
 
 TKelgScriptData* TKelgBaseScripter::TopFrame() const { return Frames.ItemAt(Frames.Count() - 1); }
 

@@ -167,6 +167,7 @@ private:
   // Results written through BranchTarget check this is still alive.
   std::shared_ptr<TKelgBaseScripter*> Life;
   std::uint8_t KeyVariableByte = 0;
+  std::int32_t KeyVariableFull = 0;
 };
 
 // The map's foreground interpreter.

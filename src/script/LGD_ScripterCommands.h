@@ -94,3 +94,4 @@ void Battle(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEvent
 void BattleBranchVictory(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
 void BattleBranchEscape(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
 void BattleBranchDefeat(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void CallSaveScreen(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);

@@ -1,4 +1,5 @@
-// Commands that hand control to another screen: the battle and its branches.
+// Scene-calling commands: they hand control to another screen; the script
+// goes on with the next line once the map is current again.
 
 #include "battle/LS_Battle.h"
 #include "script/LGD_ScripterCommands.h"
@@ -48,4 +49,8 @@ void BattleBranchEscape(TKelgBaseScripter& scripter, TKelgScriptData& frame, con
 
 void BattleBranchDefeat(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line) {
   scripter.RunBranchLine(frame, line, brDefeat);
+}
+
+void CallSaveScreen(TKelgBaseScripter& scripter, TKelgScriptData& /*frame*/, const TKelEventScriptLine& /*line*/) {
+  scripter.Services().Host.CallSaveScreen();
 }

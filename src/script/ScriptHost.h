@@ -68,4 +68,6 @@ public:
   virtual void FadeOutScene(double step) = 0;
   // The whole game restarts at the title; never returns.
   [[noreturn]] virtual void RestartGame() = 0;
+  // The save screen in save mode, returning to the map.
+  virtual void CallSaveScreen() {}
 };

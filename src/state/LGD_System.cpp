@@ -12,11 +12,13 @@
 #include "shell/Melvox.h"
 #include "shell/StateText.h"
 
-TKelgSystem::TKelgSystem(const TKelDataBase& dataBase, const AssetFolders& folders, TVantraDraw* draw)
+TKelgSystem::TKelgSystem(const TKelDataBase& dataBase, const AssetFolders& folders, TVantraDraw* draw,
+                         std::shared_ptr<TKelGameFonts> fonts)
     : DataBase(dataBase),
       Folders(folders),
       Draw(draw),
-      SystemGraphic(std::make_unique<TKelSystemGraphic>(TKelFontSearch{folders})) {
+      SystemGraphic(fonts ? std::make_unique<TKelSystemGraphic>(std::move(fonts))
+                          : std::make_unique<TKelSystemGraphic>(TKelFontSearch{folders})) {
   Transitions.fill(kNoTransitionOverride);
 }
 
@@ -110,6 +112,9 @@ void TKelgSystem::AfterLoad() {
       std::min<std::size_t>(VariableBytes.size() / 4, static_cast<std::size_t>(std::max(VariableCountField, 0)));
   Variables.assign(variables, 0);
   if (variables > 0) std::memcpy(Variables.data(), VariableBytes.data(), variables * 4);
+  // The save screen starts on this slot: one of the fifteen.
+  LastSaveSlot = std::clamp(LastSaveSlot, 1, 15);
+  if (SceneId >= kSceneCount) SceneId = scField;
   RefreshSystemGraphic();
   RefreshFace();
 }

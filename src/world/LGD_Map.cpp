@@ -54,6 +54,7 @@ TKelgMap::TKelgMap(TKelProgram& program, TKelgSystem& system, TKelgScreen& scree
 TKelgMap::~TKelgMap() = default;
 
 void TKelgMap::Clear() {
+  TCatalogBaseItem::Clear();
   ScrollX = ScrollY = 0;
   EncounterSteps = -1;
   ChipSetId = 0;

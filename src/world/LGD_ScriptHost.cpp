@@ -3,6 +3,7 @@
 #include "data/LD_Map.h"
 #include "data/StreamUtils.h"
 #include "graphics/VantraDraw.h"
+#include "screens/LS_SaveFile.h"
 #include "shell/KelProgram.h"
 #include "shell/MultiInput.h"
 #include "state/LGD_SaveData.h"
@@ -99,7 +100,17 @@ void TKelgWorldScriptHost::RunInn() {
   if (auto* field = static_cast<TKelFieldScene*>(Program.Scenes[scField])) field->Inn();
 }
 
-bool TKelgWorldScriptHost::MapUnchangedSinceSave() const { return true; }
+bool TKelgWorldScriptHost::MapUnchangedSinceSave() const {
+  return Program.Map == nullptr || Game.Party.MapSaveCount == Program.Map->SaveCount;
+}
+
+void TKelgWorldScriptHost::CallSaveScreen() {
+  if (auto* saveScreen = dynamic_cast<TKelSaveFileScene*>(Program.Scenes[scSaveFile])) {
+    saveScreen->IsSaving = true;
+    saveScreen->ReturnToMenu = false;
+  }
+  Game.System.SceneId = scSaveFile;
+}
 
 const TKelEventScriptList& TKelgWorldScriptHost::MapEventPageScript(int eventId, int pageId) const {
   if (Program.Map == nullptr) throw EKelInvalid("Invalid Event!");

@@ -37,6 +37,7 @@ public:
   void CheckGameOver() override;
   void FadeOutScene(double step) override;
   [[noreturn]] void RestartGame() override;
+  void CallSaveScreen() override;
 
 private:
   TKelgMapEvent* Event(int eventId) const;
