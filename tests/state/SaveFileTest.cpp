@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -31,6 +32,8 @@ void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 nlohmann::json Comparable(nlohmann::json state) {
   state.erase("frames");
   state.erase("SaveSlot");
+  // Not kept in a save: it restarts at 0 with every load.
+  state["PartyInfo"].erase("VictoryCount");
   return state;
 }
 
@@ -96,8 +99,13 @@ TEST(SaveFile, ASaveReadBackGivesTheSameGameExceptTheVictoryCount) {
   EXPECT_EQ(game.PartyInfo.VictoryCount, 0);
   EXPECT_EQ(game.PartyInfo.EscapeCount, 1);
   EXPECT_EQ(game.Scripter->KeyVariable, 300);
-  // Everything read back writes the same bytes again.
-  EXPECT_EQ(game.EncodeSave(false), written);
+  // Loading enters the map, and entering a map centres the camera again.
+  EXPECT_EQ(game.Party.CameraTargetX, 2304);
+  game.Party.CameraTargetX = 1000;
+  // Everything else read back writes the same bytes again.
+  const std::vector<std::uint8_t> again = game.EncodeSave(false);
+  EXPECT_EQ(again, written) << "first difference at byte "
+                            << (std::mismatch(again.begin(), again.end(), written.begin(), written.end()).first - again.begin());
 }
 
 namespace {
@@ -135,7 +143,7 @@ TEST(SaveFile, AMapEditedSinceTheSaveKeepsThePartyButRebuildsItsEventsAndInterpr
   ASSERT_TRUE(game.Load(1)) << game.LastError;
   const nlohmann::json loaded = demo.form->DumpState();
   EXPECT_EQ(loaded["Party"], saved["Party"]);
-  EXPECT_EQ(loaded["PartyInfo"], saved["PartyInfo"]);
+  EXPECT_EQ(Comparable(loaded)["PartyInfo"], Comparable(saved)["PartyInfo"]);
   EXPECT_EQ(loaded["Boat"], saved["Boat"]);
   EXPECT_EQ(loaded["Variables"], saved["Variables"]);
   // The first event stands where the edited file puts it, not erased, not moved.
