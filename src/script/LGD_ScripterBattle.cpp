@@ -2,8 +2,6 @@
 // battle start when their conditions hold, and act on its enemies, the
 // backdrop, the animation player and the battle itself.
 
-#include <string>
-
 #include "battle/LGD_Monster.h"
 #include "battle/LS_Battle.h"
 #include "data/LD_DataBase.h"
@@ -33,12 +31,7 @@ TKelgMonster& Troop(const TKelgBaseScripter& scripter) {
 
 // The enemy at a 0-based troop position.
 TKelgMonsterItem& Enemy(const TKelgBaseScripter& scripter, std::int32_t position) {
-  const TKelgMonster& troop = Troop(scripter);
-  TKelgMonsterItem* enemy = position >= 0 ? troop.ItemAt(position) : nullptr;
-  if (enemy == nullptr)
-    throw EKelInvalid("Invalid Monster Chara (troop " + std::to_string(troop.TroopId) + " has no enemy at position " +
-                      std::to_string(position) + ")");
-  return *enemy;
+  return Troop(scripter).Monster(position);
 }
 
 }  // namespace

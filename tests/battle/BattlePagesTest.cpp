@@ -9,6 +9,7 @@
 
 #include "BattleRig.h"
 #include "script/LGD_Scripter.h"
+#include "shell/Assets.h"
 #include "shell/Melvox.h"
 #include "ui/GameMessageWindow.h"
 
@@ -121,6 +122,80 @@ TEST_F(BattlePages, APageOfTurnZeroSpeaksOnceBeforeTheFirstCommandsAreChosen) {
   ASSERT_FALSE(turns.empty());
   EXPECT_EQ(std::count(turns.begin(), turns.end(), 0), static_cast<long>(turns.size()));
   EXPECT_GE(Game().PartyInfo.TurnCount, 1);
+}
+
+TEST_F(BattlePages, EachCallStartsAtMostOnePageTheFirstDueOne) {
+  const Conditions never = [](TKelBattleEventTrigger& trigger) { trigger.Flags = 0; };
+  SetPages({{never, {AddTo(601, 1)}}, {kEveryTurn, {AddTo(602, 1)}}, {kEveryTurn, {AddTo(603, 1)}}});
+  EnterBattle({1});
+  ASSERT_TRUE(Scripter().StartBattlePage(Troop()));
+  EXPECT_EQ(Scripter().Depth(), 1);
+  EXPECT_EQ(Scripter().PagesStarted(), std::vector<int>{2});
+  EXPECT_EQ(Scripter().TopFrame()->EventId, 0);
+  ASSERT_TRUE(Scripter().StartBattlePage(Troop()));
+  EXPECT_EQ(Scripter().PagesStarted(), (std::vector<int>{2, 3}));
+  EXPECT_FALSE(Scripter().StartBattlePage(Troop()));
+  EXPECT_EQ(Scripter().Depth(), 2);
+  // The page runs its own copy: the troop's script may change meanwhile.
+  Troop().Pages.ItemAt(2)->Lines = Script({AddTo(604, 1)});
+  for (int frame = 0; frame < 10 && Scripter().IsRunning(); ++frame) Scripter().UpdateBattle();
+  EXPECT_EQ((std::vector<int>{Variable(601), Variable(602), Variable(603), Variable(604)}),
+            (std::vector<int>{0, 1, 1, 0}));
+}
+
+TEST_F(BattlePages, FieldCommandsOnABattlePageActOnTheParty) {
+  TKelgPartyInfo& party = Game().PartyInfo;
+  SetPages({{Turn(0, 0),
+             {{10310, 0, {0, 0, 50}, ""},
+              {10320, 0, {0, 0, 50, 0, 2}, ""},
+              {10460, 0, {0, 1, 1, 0, 5, 0}, ""},
+              {11410, 0, {1}, ""},
+              {12010, 0, {4, 50, 0}, ""},
+              SwitchOn(601, 1),
+              {22011, 0, {}, ""},
+              AddTo(601, 3)}}});
+  EnterBattle({1});
+  const int gold = party.Gold(), hp = Hero(0).HP;
+  const std::uint64_t start = Now();
+  Scene().RunBattleEvents();
+  EXPECT_EQ(party.Gold(), gold + 50);
+  EXPECT_EQ(party.ItemCount(50), 2);
+  EXPECT_EQ(Hero(0).HP, hp - 5);
+  EXPECT_TRUE(On(601));
+  EXPECT_EQ(Variable(601), 3);
+  // The wait of a tenth held the page for its six frames.
+  EXPECT_GE(Now() - start, 6u);
+}
+
+TEST_F(BattlePages, MessagesOfAPageUseTheBattlesMessageWindow) {
+  SetPages({{Turn(0, 0), {{10110, 0, {}, "First"}, {10110, 0, {}, "Second"}, SwitchOn(601)}}});
+  SetTroop({1});
+  struct Seen {
+    std::string text;
+    int y, openStep, closeStep;
+    bool switchOn;
+  };
+  std::vector<Seen> seen;
+  EachFrame = [this, &seen] {
+    const TKelMessageWindow& window = *Program().MessageWindow;
+    if (window.Exists() && window.LineCount() > 0 && (window.Lines[0] == "First" || window.Lines[0] == "Second"))
+      seen.push_back({window.Lines[0], window.Y, window.OpenStep, window.CloseStep, On(601)});
+  };
+  PressEvery = 8;
+  Play(1, 1200);
+  ASSERT_FALSE(seen.empty());
+  std::vector<std::string> texts;
+  for (const Seen& s : seen) {
+    if (texts.empty() || texts.back() != s.text) texts.push_back(s.text);
+    // At the bottom, open at once, and gone at once when answered: no closing frames.
+    EXPECT_EQ(s.y, 160) << s.text;
+    EXPECT_EQ(s.openStep, 8) << s.text;
+    EXPECT_EQ(s.closeStep, 0) << s.text;
+    // The page waits while its message shows.
+    EXPECT_FALSE(s.switchOn) << s.text;
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"First", "Second"}));
+  EXPECT_TRUE(On(601));
 }
 
 TEST_F(BattlePages, DuePagesStartInPageOrderEachOncePerTurn) {
@@ -312,17 +387,23 @@ TEST_F(BattlePages, AHiddenEnemyJoinsButAMissingOneNever) {
 
 TEST_F(BattlePages, AnEnemyPositionTheTroopLacksIsNamed) {
   EnterBattle({1, 1});
-  const std::string expected = "Invalid Monster Chara (troop 1 has no enemy at position ";
   const std::vector<Line> lines = {
       {13110, 0, {2, 1, 0, 5, 1}, ""}, {13110, 0, {-1, 0, 0, 5}, ""}, {13120, 0, {7, 0, 0, 5}, ""},
       {13130, 0, {2, 0, 2}, ""},       {13150, 0, {3}, ""},           {13260, 0, {1, 2, 0}, ""},
       {13260, 0, {1, -3, 0}, ""},      {13310, 0, {3, 2}, ""},
   };
-  for (const Line& line : lines) EXPECT_EQ(Failure({line}).rfind(expected, 0), 0u) << line.code;
+  for (const Line& line : lines) EXPECT_EQ(Failure({line}), "Invalid Monster Chara") << line.code;
   // A page whose condition names such an enemy fails the same way when checked.
   TKelBattleEventTrigger trigger;
   trigger.Flags = btEnemyHp;
   trigger.EnemyIndex = 4;
+  EXPECT_THROW(Scripter().PageDue(trigger), EKelInvalid);
+  // Conditions are tested in their order: a switch that is off decides before
+  // the enemy is looked for.
+  trigger.Flags = btSwitchA | btEnemyHp;
+  trigger.SwitchA = 620;
+  EXPECT_FALSE(Scripter().PageDue(trigger));
+  Game().System.SetSwitch(620, 1);
   EXPECT_THROW(Scripter().PageDue(trigger), EKelInvalid);
 }
 
@@ -395,6 +476,18 @@ TEST_F(BattlePages, APageChangesTheBackdropAndTheDumpShowsThePagesOfTheTurn) {
   Scene().BackdropName = "Meadow";
   Play(1, 300);
   EXPECT_EQ(Scene().BackdropName, "Dusk");
+  // Loaded at once from the new picture, at the backdrop's size.
+  EXPECT_EQ(Scene().BackdropSheet().GetWidth(), 320);
+  EXPECT_EQ(Scene().BackdropSheet().GetHeight(), 160);
+  TVantraSheet dusk;
+  dusk.SetSize(320, 160);
+  dusk.LoadFromFile(FindAsset(Program().Folders, "Dusk", "Backdrop", kImageExtensions), true);
+  const auto rgb = [](const TVantraSheet& sheet) {
+    std::vector<int> colours;
+    for (const TVantraPaletteEntry& entry : sheet.Palette) colours.push_back(entry.R << 16 | entry.G << 8 | entry.B);
+    return colours;
+  };
+  EXPECT_EQ(rgb(Scene().BackdropSheet()), rgb(dusk));
   nlohmann::json state;
   Scene().DumpState(state);
   EXPECT_EQ(state["Battle"]["BackdropName"], "Dusk");
