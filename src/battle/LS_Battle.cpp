@@ -718,5 +718,6 @@ void TKelBattleScene::DumpState(nlohmann::json& state) const {
                                           {"Hidden", member != nullptr && member->Hidden != 0}};
   }
   battle["Enemies"] = enemies;
+  battle["PageRun"] = Game().BattleScripter ? Game().BattleScripter->PagesStarted() : std::vector<int>();
   state["Battle"] = battle;
 }

@@ -70,6 +70,7 @@ public:
 
   // The backdrop from BackdropName, 320 × 160.
   void LoadBackdrop();
+  const TVantraSheet& BackdropSheet() const { return Backdrop; }
   // Runs up to `max` frames, ending after `min` when Decide or Shift is held;
   // then on while Cancel is held.
   void BattleWait(int min, int max);

@@ -115,14 +115,14 @@ constexpr TKelScriptCommand kCommands[] = {
     {12410, Comment, pcNone},  // comment
     {12420, GameOver, pcWindowClosed},  // game over
     {12510, ReturnToTitle, pcWindowClosed},  // return to title
-    {13110, SkippedUntilBuilt, pcNone},  // change enemy HP
-    {13120, SkippedUntilBuilt, pcNone},  // change enemy MP
-    {13130, SkippedUntilBuilt, pcNone},  // change enemy state
-    {13150, SkippedUntilBuilt, pcNone},  // reveal hidden enemy
-    {13210, SkippedUntilBuilt, pcNone},  // change battle backdrop
-    {13260, SkippedUntilBuilt, pcNone},  // show battle animation
-    {13310, SkippedUntilBuilt, pcNone},  // battle conditional branch
-    {13410, SkippedUntilBuilt, pcNone},  // end battle
+    {13110, ChangeEnemyHp, pcNone},  // change enemy HP
+    {13120, ChangeEnemyMp, pcNone},  // change enemy MP
+    {13130, ChangeEnemyState, pcNone},  // change enemy state
+    {13150, RevealHiddenEnemy, pcNone},  // reveal hidden enemy
+    {13210, ChangeBattleBackdrop, pcNone},  // change battle backdrop
+    {13260, ShowBattleAnimation, pcNone},  // show battle animation
+    {13310, BattleConditionalBranch, pcNone},  // battle conditional branch
+    {13410, EndBattleCommand, pcNone},  // end battle
     {20110, nullptr, pcNone},  // message continuation line
     {20140, ChoiceBranch, pcNone},  // choice branch
     {20710, BattleBranchVictory, pcNone},  // battle branch: victory
@@ -135,7 +135,7 @@ constexpr TKelScriptCommand kCommands[] = {
     {22010, ElseBranch, pcNone},  // else branch of 12010
     {22210, LoopEnd, pcNone},  // loop end
     {22410, nullptr, pcNone},  // comment continuation
-    {23310, SkippedUntilBuilt, pcNone},  // else branch of 13310
+    {23310, BattleElseBranch, pcNone},  // else branch of 13310
 };
 static_assert(std::is_sorted(std::begin(kCommands), std::end(kCommands),
                              [](const TKelScriptCommand& a, const TKelScriptCommand& b) { return a.Code < b.Code; }));

@@ -23,6 +23,7 @@ class TKelMessageWindow;
 class TKelMessagePool;
 struct TKelgUnitServices;
 class TKelMonGroupItem;
+class TKelBattleEventTrigger;
 
 // Script data the interpreter cannot run (an impossible indent).
 class EKelScriptError : public std::runtime_error {
@@ -191,10 +192,9 @@ public:
   void UpdateParallel();
 };
 
-// Battle event pages; the pages themselves come with the battle commands.
+// The troop's battle event pages.
 class TKelgBattleScripter : public TKelgBaseScripter {
 public:
-  static constexpr int kPageCount = 100;
   using TKelgBaseScripter::TKelgBaseScripter;
   void Clear() override;
   void EndScript() override;
@@ -203,6 +203,13 @@ public:
   // Pushes the troop's first due page that has not run this turn; false when
   // none started.
   bool StartBattlePage(const TKelMonGroupItem& troop);
+  // Whether every condition the page's trigger sets holds now; a trigger
+  // without conditions never does.
+  bool PageDue(const TKelBattleEventTrigger& trigger) const;
+  // The numbers (from 1) of the pages started this turn.
+  std::vector<int> PagesStarted() const;
 
-  std::uint8_t PageRun[kPageCount + 1] = {};  // 1-based
+  // Per page (index = page number - 1): started this turn. As long as the
+  // largest troop met so far has pages.
+  std::vector<std::uint8_t> PageRun;
 };

@@ -42,6 +42,11 @@ TKelgUnitServices& Battlers(const TKelgBaseScripter& scripter);
 // content of the variable of that number, anything else 0.
 std::int32_t OperandValue(const TKelgBaseScripter& scripter, std::int32_t selector, std::int32_t value);
 
+// The switch test (1 switch, 2 wanted: 0 on, else off) and the variable test
+// (1 variable, 2 selector, 3 operand, 4 comparison) of a branch line.
+bool SwitchCondition(const TKelgBaseScripter& scripter, const TKelEventScriptLine& line);
+bool VariableCondition(const TKelgBaseScripter& scripter, const TKelEventScriptLine& line);
+
 // Flow control and event commands.
 void ConditionalBranch(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
 void ElseBranch(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
@@ -95,3 +100,15 @@ void BattleBranchVictory(TKelgBaseScripter& scripter, TKelgScriptData& frame, co
 void BattleBranchEscape(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
 void BattleBranchDefeat(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
 void CallSaveScreen(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+
+// Battle commands: the enemies of the running battle, its backdrop, its
+// animation player and its end.
+void ChangeEnemyHp(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void ChangeEnemyMp(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void ChangeEnemyState(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void RevealHiddenEnemy(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void ChangeBattleBackdrop(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void ShowBattleAnimation(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void BattleConditionalBranch(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void BattleElseBranch(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void EndBattleCommand(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);

@@ -67,16 +67,9 @@ bool HeroCondition(TKelgBaseScripter& scripter, const TKelEventScriptLine& line)
 
 bool Condition(TKelgBaseScripter& scripter, const TKelgScriptData& frame, const TKelEventScriptLine& line) {
   const TKelScriptServices& services = scripter.Services();
-  const TKelgSystem& system = services.System;
   switch (line.Param(0)) {
-    case bkSwitch: {
-      const bool on = system.Switch(line.Param(1)) != 0;
-      return line.Param(2) == 0 ? on : !on;
-    }
-    case bkVariable: {
-      const std::int32_t b = line.Param(2) == 0 ? line.Param(3) : system.Variable(line.Param(3));
-      return Compare(system.Variable(line.Param(1)), b, line.Param(4));
-    }
+    case bkSwitch: return SwitchCondition(scripter, line);
+    case bkVariable: return VariableCondition(scripter, line);
     case bkTimer: return AtLeastOrAtMost(Battlers(scripter).Party->TimerSeconds(), line.Param(1), line.Param(2));
     case bkGold: return AtLeastOrAtMost(Battlers(scripter).Party->Gold(), line.Param(1), line.Param(2));
     case bkItem: {
@@ -98,6 +91,17 @@ bool Condition(TKelgBaseScripter& scripter, const TKelgScriptData& frame, const 
 }
 
 }  // namespace
+
+bool SwitchCondition(const TKelgBaseScripter& scripter, const TKelEventScriptLine& line) {
+  const bool on = scripter.Services().System.Switch(line.Param(1)) != 0;
+  return line.Param(2) == 0 ? on : !on;
+}
+
+bool VariableCondition(const TKelgBaseScripter& scripter, const TKelEventScriptLine& line) {
+  const TKelgSystem& system = scripter.Services().System;
+  const std::int32_t b = line.Param(2) == 0 ? line.Param(3) : system.Variable(line.Param(3));
+  return Compare(system.Variable(line.Param(1)), b, line.Param(4));
+}
 
 TKelgUnitServices& Battlers(const TKelgBaseScripter& scripter) {
   TKelgUnitServices* battlers = scripter.Services().Battlers;

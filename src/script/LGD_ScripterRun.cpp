@@ -117,16 +117,12 @@ void TKelgBattleScripter::Clear() {
   ResetPageRun();
 }
 
-void TKelgBattleScripter::ResetPageRun() { std::fill(std::begin(PageRun), std::end(PageRun), 0); }
+void TKelgBattleScripter::ResetPageRun() { std::fill(PageRun.begin(), PageRun.end(), 0); }
 
 void TKelgBattleScripter::EndScript() {
   TKelgBaseScripter::EndScript();
   Services().Input.Flush();
 }
-
-// The troop's pages and their conditions come with the battle commands: until
-// then no page is ever due.
-bool TKelgBattleScripter::StartBattlePage(const TKelMonGroupItem&) { return false; }
 
 void TKelgBattleScripter::UpdateBattle() {
   for (int lines = 0; lines < kMaxLinesPerFrame; ++lines) {

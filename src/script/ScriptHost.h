@@ -4,6 +4,7 @@
 // interpreter through a fake.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class TKelEventScriptList;
@@ -70,4 +71,11 @@ public:
   [[noreturn]] virtual void RestartGame() = 0;
   // The save screen in save mode, returning to the map.
   virtual void CallSaveScreen() {}
+
+  // ---- The running battle; nothing happens while none runs ----
+  // The backdrop becomes this picture of the "Backdrop" folder, loaded at once.
+  virtual void ChangeBattleBackdrop(const std::string& /*name*/) {}
+  // The battle ends with that result and leaves the battle scene at once: the
+  // call does not return while a battle runs.
+  virtual void EndBattle(int /*result*/) {}
 };

@@ -1,5 +1,6 @@
 #include "world/LGD_ScriptHost.h"
 
+#include "battle/LS_Battle.h"
 #include "data/LD_Map.h"
 #include "data/StreamUtils.h"
 #include "graphics/VantraDraw.h"
@@ -110,6 +111,22 @@ void TKelgWorldScriptHost::CallSaveScreen() {
     saveScreen->ReturnToMenu = false;
   }
   Game.System.SceneId = scSaveFile;
+}
+
+TKelBattleScene* TKelgWorldScriptHost::RunningBattle() const {
+  auto* battle = dynamic_cast<TKelBattleScene*>(Program.Scenes[scBattle]);
+  return battle != nullptr && battle->Started && Game.System.SceneId == scBattle ? battle : nullptr;
+}
+
+void TKelgWorldScriptHost::ChangeBattleBackdrop(const std::string& name) {
+  TKelBattleScene* battle = RunningBattle();
+  if (battle == nullptr) return;
+  battle->BackdropName = name;
+  battle->LoadBackdrop();
+}
+
+void TKelgWorldScriptHost::EndBattle(int result) {
+  if (TKelBattleScene* battle = RunningBattle()) battle->EndBattle(result);
 }
 
 const TKelEventScriptList& TKelgWorldScriptHost::MapEventPageScript(int eventId, int pageId) const {

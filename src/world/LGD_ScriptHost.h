@@ -6,6 +6,7 @@
 class TKelgSaveData;
 struct TKelProgram;
 class TKelgMapEvent;
+class TKelBattleScene;
 
 class TKelgWorldScriptHost final : public TKelScriptHost {
 public:
@@ -38,9 +39,13 @@ public:
   void FadeOutScene(double step) override;
   [[noreturn]] void RestartGame() override;
   void CallSaveScreen() override;
+  void ChangeBattleBackdrop(const std::string& name) override;
+  void EndBattle(int result) override;
 
 private:
   TKelgMapEvent* Event(int eventId) const;
+  // The battle scene while a battle runs, else nil.
+  TKelBattleScene* RunningBattle() const;
 
   TKelProgram& Program;
   TKelgSaveData& Game;

@@ -108,6 +108,35 @@ TEST_F(BattleCommand, EachResultRunsItsOwnBranch) {
   }
 }
 
+TEST_F(BattleCommand, APageThatEndsTheBattleSkipsEveryBranchAndCountsOnlyTheBattle) {
+  TKelMonGroupItem& troop = DataBase().KelMonGroup.ById(1);
+  troop.Pages.Clear();
+  TKelBattleEventPageItem& page = troop.Pages.Add();
+  page.Trigger.Flags = btTurn;
+  Fill(page.Lines, {{13410, 0, {}, ""}, {10210, 0, {0, 105, 105, 0}, ""}, {0, 0, {}, ""}});
+  StartBattle({
+      {10710, 0, {0, 1, 0, 2, 1, 0}, ""},
+      {20710, 0, {}, ""},
+      {10210, 1, {0, 101, 101, 0}, ""},
+      {20711, 0, {}, ""},
+      {10210, 1, {0, 102, 102, 0}, ""},
+      {20712, 0, {}, ""},
+      {10210, 1, {0, 103, 103, 0}, ""},
+      {20713, 0, {}, ""},
+      {10210, 0, {0, 104, 104, 0}, ""},
+      {0, 0, {}, ""},
+  });
+  Play(1, 1000);
+  EXPECT_EQ(Scene().LastResult, brAborted);
+  EXPECT_EQ(Game().System.SceneId, scField);
+  for (int i = 0; i < 100 && Scripter().IsRunning(); ++i) Scripter().Step();
+  EXPECT_EQ((std::vector<bool>{On(101), On(102), On(103), On(104), On(105)}),
+            (std::vector<bool>{false, false, false, true, false}));
+  const TKelgPartyInfo& party = Game().PartyInfo;
+  EXPECT_EQ(party.BattleCount, 1);
+  EXPECT_EQ(party.VictoryCount + party.EscapeCount + party.DefeatCount, 0);
+}
+
 TEST_F(BattleCommand, WithEscapeOptionOneAnEscapeEndsTheEvent) {
   const std::vector<Line> script = {
       {10710, 0, {0, 1, 0, 1, 0, 0}, ""},

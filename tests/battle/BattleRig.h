@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,8 @@ protected:
 
   // Decide pressed every `interval` frames while the rig runs (0: never).
   int PressEvery = 0;
+  // Called once a frame, after the frame's lines are recorded.
+  std::function<void()> EachFrame;
   std::vector<Shown> Log;
   TestPlatform machine;
   TKelLaunchOptions options;
@@ -122,6 +125,7 @@ private:
     for (int i = 0; i < TKelBattleMessageWindow::kLines; ++i)
       shown.Lines[i] = Scene().BattleMessage.Exists() ? Scene().BattleMessage.Line(i) : std::string();
     Log.push_back(shown);
+    if (EachFrame) EachFrame();
     if (PressEvery <= 0) return;
     if (Now() % static_cast<std::uint64_t>(PressEvery) == 0) machine.Press(Key::Return);
     else machine.Release(Key::Return);

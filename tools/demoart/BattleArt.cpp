@@ -174,6 +174,50 @@ void DrawKnightPicture(TVantraBitmap& bitmap) {
   Outline(bitmap);
 }
 
+// The cave's warden: a stone giant with ember eyes and a crystal heart.
+void DrawWardenPicture(TVantraBitmap& bitmap) {
+  bitmap.SetFormat(112, 120, 8);
+  SetRamps(bitmap, {{128, 124, 136}, {248, 136, 40}, {72, 200, 192}});
+  Box(bitmap, 32, 92, 48, 116, Ramp(0, 0));
+  Box(bitmap, 64, 92, 80, 116, Ramp(0, 1));
+  Blob(bitmap, 56, 66, 34, 32, 0);
+  for (int side : {-1, 1}) {
+    Blob(bitmap, 56 + side * 40, 52, 14, 16, 0);
+    Blob(bitmap, 56 + side * 44, 82, 11, 20, 0);
+    Blob(bitmap, 56 + side * 45, 102, 10, 8, 0);
+  }
+  Blob(bitmap, 56, 26, 19, 17, 0);
+  Box(bitmap, 44, 24, 51, 27, Ramp(1, 3));
+  Box(bitmap, 61, 24, 68, 27, Ramp(1, 3));
+  Box(bitmap, 48, 34, 64, 35, Ramp(0, 0));
+  // Cracks that glow from within, and the crystal heart.
+  for (int y = 48; y < 90; ++y) {
+    Put(bitmap, 40 + (y * 7 / 10) % 6, y, Ramp(1, 1));
+    Put(bitmap, 70 - (y * 3 / 5) % 5, y + 2, Ramp(1, 1));
+  }
+  Triangle(bitmap, 48, 62, 64, 62, 56, 80, Ramp(2, 2));
+  Triangle(bitmap, 48, 62, 64, 62, 56, 52, Ramp(2, 3));
+  Outline(bitmap);
+}
+
+// The warden's guard, hidden until called: a sentinel with a long spear.
+void DrawGuardPicture(TVantraBitmap& bitmap) {
+  bitmap.SetFormat(64, 96, 8);
+  SetRamps(bitmap, {{168, 120, 64}, {96, 96, 112}, {200, 40, 48}});
+  Box(bitmap, 50, 6, 52, 92, Ramp(1, 0));
+  Triangle(bitmap, 46, 10, 56, 10, 51, 0, Ramp(1, 3));
+  Box(bitmap, 22, 70, 29, 92, Ramp(0, 0));
+  Box(bitmap, 35, 70, 42, 92, Ramp(0, 1));
+  Blob(bitmap, 32, 54, 18, 22, 0);
+  Blob(bitmap, 32, 24, 12, 13, 1);
+  Box(bitmap, 24, 22, 40, 25, bpEye);
+  Box(bitmap, 30, 6, 34, 12, Ramp(2, 2));
+  Blob(bitmap, 48, 46, 6, 6, 0);
+  Blob(bitmap, 14, 56, 9, 16, 1);
+  Box(bitmap, 13, 44, 15, 68, Ramp(2, 1));
+  Outline(bitmap);
+}
+
 // ---- Backdrops ----
 
 namespace {
@@ -224,6 +268,61 @@ void DrawMeadowBackdrop(TVantraBitmap& bitmap) {
 void DrawDuskBackdrop(TVantraBitmap& bitmap) {
   DrawBackdrop(bitmap, {48, 32, 88}, {240, 144, 80}, {96, 64, 104}, {56, 48, 72}, {136, 112, 96});
 }
+
+// The warden's cave: rock walls under hanging stone, crystals in the walls and
+// a floor that widens towards the viewer. Burning, the same cave glows red
+// and the floor cracks open over embers.
+namespace {
+
+void PaintCave(TVantraBitmap& bitmap, bool burning) {
+  bitmap.SetFormat(320, 160, 8);
+  constexpr int kWall = 1, kWallShades = 6, kFloor = kWall + kWallShades, kFloorShades = 4;
+  constexpr int kCrystal = kFloor + kFloorShades, kGlow = kCrystal + 2;
+  const TVantraRgb wall = burning ? TVantraRgb{112, 56, 48} : TVantraRgb{72, 76, 96};
+  const TVantraRgb floor = burning ? TVantraRgb{96, 48, 40} : TVantraRgb{88, 80, 80};
+  const auto shade = [](TVantraRgb c, double f) {
+    return TVantraRgb{static_cast<std::uint8_t>(std::min(255.0, c.R * f)), static_cast<std::uint8_t>(std::min(255.0, c.G * f)),
+                      static_cast<std::uint8_t>(std::min(255.0, c.B * f))};
+  };
+  for (int i = 0; i < kWallShades; ++i) bitmap.Palette[kWall + i] = shade(wall, 0.35 + 0.15 * i);
+  for (int i = 0; i < kFloorShades; ++i) bitmap.Palette[kFloor + i] = shade(floor, 0.6 + 0.15 * i);
+  bitmap.Palette[kCrystal] = burning ? TVantraRgb{248, 160, 48} : TVantraRgb{96, 208, 216};
+  bitmap.Palette[kCrystal + 1] = burning ? TVantraRgb{255, 232, 120} : TVantraRgb{208, 248, 248};
+  bitmap.Palette[kGlow] = {248, 96, 24};
+  bitmap.Palette[kGlow + 1] = {255, 200, 64};
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 320; ++x) {
+      // Light falls off away from the middle of the floor.
+      const double lx = (x - 160) / 230.0, ly = (y - 110) / 150.0;
+      const double light = 1.0 - std::sqrt(lx * lx + ly * ly);
+      int tone = static_cast<int>(light * kWallShades) + (Noise(x / 2, y / 3, 5) == 0 ? -1 : 0);
+      tone += ((x / 12 + y / 20) % 3 == 0 && Noise(x / 12, y / 20, 2) == 0) ? -1 : 0;
+      std::uint8_t index = static_cast<std::uint8_t>(kWall + std::clamp(tone, 0, kWallShades - 1));
+      if (y >= 104) {
+        const int band = (y - 104) * (y - 104) / 48;
+        index = static_cast<std::uint8_t>(kFloor + (band + Noise(x / 4, y, 6)) % kFloorShades);
+        if (burning && Noise(x / 6, (y - 104) / 3, 9) == 0 && Noise(x, y, 3) != 0)
+          index = static_cast<std::uint8_t>(kGlow + (Noise(x, y / 2, 4) == 0));
+      }
+      bitmap.ScanLine(y)[x] = index;
+    }
+  // Hanging stone, darkest at the tip.
+  for (int k = 0; k < 14; ++k) {
+    const double cx = 12 + k * 23 + Noise(k, 1, 9), length = 18 + Noise(k, 2, 28);
+    Triangle(bitmap, cx - 8, 0, cx + 8, 0, cx, length, static_cast<std::uint8_t>(kWall + 1 + k % 2));
+  }
+  // Crystals in the walls.
+  const int crystals[][2] = {{38, 62}, {84, 40}, {250, 54}, {290, 80}, {200, 30}};
+  for (const auto& c : crystals) {
+    Triangle(bitmap, c[0] - 4, c[1], c[0] + 4, c[1], c[0], c[1] - 12, kCrystal + 1);
+    Triangle(bitmap, c[0] - 4, c[1], c[0] + 4, c[1], c[0], c[1] + 6, kCrystal);
+  }
+}
+
+}  // namespace
+
+void DrawCaveBackdrop(TVantraBitmap& bitmap) { PaintCave(bitmap, false); }
+void DrawBurningCaveBackdrop(TVantraBitmap& bitmap) { PaintCave(bitmap, true); }
 
 // ---- Battle animation cells: five 96 × 96 cells in a row ----
 
@@ -318,3 +417,42 @@ Cell DrawArmouredKnight(int, int facing, int column) {
 }  // namespace
 
 void DrawKnightSetPicture(TVantraBitmap& bitmap) { LayOutCharacterSet(bitmap, 1, DrawArmouredKnight); }
+
+// ---- The warden's cave ----
+
+namespace {
+
+// Sprite 0: the cave's mouth in the rock, the same from every side. Sprite 1:
+// the warden, hunched over.
+Cell DrawCaveSprite(int sprite, int facing, int column) {
+  Cell cell{};
+  if (sprite == 0) {
+    for (int y = 0; y < kCellHeight; ++y)
+      for (int x = 0; x < kCellWidth; ++x) {
+        const double dx = (x - 11.5) / 12.5, dy = (y - 31.5) / 28.0;
+        if (dx * dx + dy * dy > 1) continue;
+        cell[y][x] = Noise(x, y, 4) == 0 ? wpRockDark : (dx + dy < -0.9 ? wpRockLight : wpRock);
+        const double hx = (x - 11.5) / 6.5, hy = (y - 32.0) / 15.0;
+        if (hx * hx + hy * hy <= 1) cell[y][x] = wpOutline;
+      }
+    return Outlined(cell);
+  }
+  const int stride = column == 1 ? 0 : (column == 0 ? 1 : -1);
+  Fill(cell, 6 - stride, 25, 10 - stride, 30, wpRockDark);
+  Fill(cell, 13 + stride, 25, 17 + stride, 30, wpRockDark);
+  Fill(cell, 3, 12, 20, 26, wpRock);
+  Fill(cell, 3, 24, 20, 26, wpRockDark);
+  Fill(cell, 6, 4, 17, 13, wpRockLight);
+  if (facing == 2) {
+    Fill(cell, 8, 8, 9, 9, wpFire);
+    Fill(cell, 14, 8, 15, 9, wpFire);
+    Fill(cell, 10, 17, 13, 20, wpCrystal);
+  }
+  if (facing == 1) Fill(cell, 14, 8, 16, 9, wpFire);
+  if (facing == 3) Fill(cell, 7, 8, 9, 9, wpFire);
+  return Outlined(cell);
+}
+
+}  // namespace
+
+void DrawCaveSetPicture(TVantraBitmap& bitmap) { LayOutCharacterSet(bitmap, 2, DrawCaveSprite); }

@@ -39,12 +39,20 @@ void DrawSlashSheet(TVantraBitmap& bitmap);
 void DrawFlameSheet(TVantraBitmap& bitmap);
 void DrawSparkleSheet(TVantraBitmap& bitmap);
 void DrawKnightSetPicture(TVantraBitmap& bitmap);
+// The warden's cave off the meadow: its two enemies, its backdrop before and
+// after it burns, and a character set of the cave's mouth and the warden.
+void DrawWardenPicture(TVantraBitmap& bitmap);
+void DrawGuardPicture(TVantraBitmap& bitmap);
+void DrawCaveBackdrop(TVantraBitmap& bitmap);
+void DrawBurningCaveBackdrop(TVantraBitmap& bitmap);
+void DrawCaveSetPicture(TVantraBitmap& bitmap);
 
 // Music as standard MIDI files, and the system sounds as waves.
 void WriteTitleMusic(const std::string& path);
 void WriteGameOverMusic(const std::string& path);
 void WriteBattleMusic(const std::string& path);
 void WriteVictoryMusic(const std::string& path);
+void WriteFuryMusic(const std::string& path);
 void WriteSystemSounds(const std::string& folder);
 // The battle's system sounds and the animations' sounds.
 void WriteBattleSounds(const std::string& folder);

@@ -127,6 +127,18 @@ void WriteVictoryMusic(const std::string& path) {
   WriteMidi(path, 132, {56, 48}, notes);
 }
 
+void WriteFuryMusic(const std::string& path) {
+  // The warden's rage: a pounding low pedal in D minor under a climbing
+  // figure on distorted guitar, two bars looped.
+  const int figure[16] = {62, 65, 69, 74, 73, 69, 65, 64, 62, 65, 70, 74, 73, 70, 67, 64};
+  std::vector<Note> notes;
+  for (int i = 0; i < 16; ++i) {
+    notes.push_back({i, 1, 38 + (i % 4 == 3 ? 12 : 0), 1});
+    notes.push_back({i, 1, figure[i], 0});
+  }
+  WriteMidi(path, 168, {30, 33}, notes);
+}
+
 void WriteGameOverMusic(const std::string& path) {
   const int line[] = {69, 67, 65, 64, 62, 64, 65, 57};
   std::vector<Note> notes;

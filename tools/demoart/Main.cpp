@@ -38,6 +38,11 @@ const DemoPicture kPictures[] = {
     {"Battle/Flame.png", DrawFlameSheet},
     {"Battle/Sparkle.png", DrawSparkleSheet},
     {"CharSet/Knight.png", DrawKnightSetPicture},
+    {"Monster/Warden.png", DrawWardenPicture},
+    {"Monster/Guard.png", DrawGuardPicture},
+    {"Backdrop/Cave.png", DrawCaveBackdrop},
+    {"Backdrop/CaveBurning.png", DrawBurningCaveBackdrop},
+    {"CharSet/Cave.png", DrawCaveSetPicture},
 };
 
 void WriteSounds(const std::filesystem::path& folder) {
@@ -47,6 +52,7 @@ void WriteSounds(const std::filesystem::path& folder) {
   WriteGameOverMusic((folder / "Music" / "GameOver.mid").string());
   WriteBattleMusic((folder / "Music" / "Battle.mid").string());
   WriteVictoryMusic((folder / "Music" / "Victory.mid").string());
+  WriteFuryMusic((folder / "Music" / "Fury.mid").string());
   WriteSystemSounds((folder / "Sound").string());
   WriteBattleSounds((folder / "Sound").string());
 }
