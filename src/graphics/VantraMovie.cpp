@@ -420,7 +420,11 @@ void TVantraMovie::Decoder::TakeVideoFrame(AVFrame& frame) {
         (static_cast<double>(pts) - static_cast<double>(VideoStart)) * av_q2d(Format->streams[VideoIndex]->time_base);
     if (std::isfinite(stamped) && std::abs(stamped) < kMaxTime) time = stamped;
   }
-  time = std::max(time, std::max(LastTime, 0.0));  // never back in time
+  // Each picture gets its own moment: one stamped no later than the last
+  // (the MPEG decoder's flushed last picture repeats its predecessor's stamp;
+  // damaged or restarted stamps go back) follows it by a picture's time.
+  if (LastTime >= 0 && time <= LastTime) time = LastTime + FrameDuration();
+  time = std::max(time, 0.0);
   AVFrame* copy = av_frame_clone(&frame);
   if (copy == nullptr) throw std::bad_alloc();
   Queue.push_back({copy, time, PicturesDecoded});

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -14,6 +16,12 @@
 #include "common/TestPlatform.h"
 #include "graphics/VantraDraw.h"
 #include "graphics/VantraMovie.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
 
 namespace {
 
@@ -155,6 +163,123 @@ TEST(Movie, AnMpegPictureHeaderClaimingHugePicturesIsRefused) {
   }
   ASSERT_GT(headers, 0);
   EXPECT_EQ(RefusalOf(bytes), "its pictures are 4095 x 4095, larger than 1920 x 1080");
+}
+
+// A short movie written in memory with one of the libraries' encoders: a
+// picture of `colour` whose left half brightens from frame to frame. Empty
+// when this build has no such encoder.
+std::vector<std::uint8_t> EncodeMovie(const char* container, AVCodecID id, int width, int height, int frames,
+                                      const std::array<std::uint8_t, 3>& colour) {
+  // A file, not memory: the AVI muxer goes back to fill in its header.
+  const std::string path = testing::TempDir() + "zar-movie-" + avcodec_get_name(id) + "." + container;
+  const AVCodec* codec = avcodec_find_encoder(id);
+  if (codec == nullptr) return {};
+  AVFormatContext* output = nullptr;
+  if (avformat_alloc_output_context2(&output, nullptr, container, nullptr) < 0) return {};
+  AVStream* stream = avformat_new_stream(output, nullptr);
+  AVCodecContext* context = avcodec_alloc_context3(codec);
+  context->width = width;
+  context->height = height;
+  context->time_base = {1, 24};
+  context->framerate = {24, 1};
+  // Raw pictures as the era's files hold them: BGR.
+  context->pix_fmt = id == AV_CODEC_ID_RAWVIDEO  ? AV_PIX_FMT_BGR24
+                     : codec->pix_fmts != nullptr ? codec->pix_fmts[0]
+                                                  : AV_PIX_FMT_YUV420P;
+  context->gop_size = 4;
+  context->bit_rate = 2000000;
+  if ((output->oformat->flags & AVFMT_GLOBALHEADER) != 0) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  std::vector<std::uint8_t> bytes;
+  AVFrame* picture = av_frame_alloc();
+  AVPacket* packet = av_packet_alloc();
+  SwsContext* converter = nullptr;
+  const auto drain = [&](const AVFrame* frame) {
+    avcodec_send_frame(context, frame);
+    while (avcodec_receive_packet(context, packet) >= 0) {
+      av_packet_rescale_ts(packet, context->time_base, stream->time_base);
+      packet->stream_index = stream->index;
+      av_interleaved_write_frame(output, packet);
+    }
+  };
+  if (avcodec_open2(context, codec, nullptr) >= 0 && avcodec_parameters_from_context(stream->codecpar, context) >= 0 &&
+      avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0) {
+    stream->time_base = context->time_base;
+    picture->format = context->pix_fmt;
+    picture->width = width;
+    picture->height = height;
+    av_frame_get_buffer(picture, 0);
+    converter = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, context->pix_fmt, SWS_BILINEAR,
+                               nullptr, nullptr, nullptr);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+    if (avformat_write_header(output, nullptr) >= 0) {
+      for (int n = 0; n < frames; ++n) {
+        for (int y = 0; y < height; ++y)
+          for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+              rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c] =
+                  x < width / 2 ? static_cast<std::uint8_t>(std::min(255, colour[c] + 8 * n)) : colour[c];
+        const std::uint8_t* planes[1] = {rgb.data()};
+        const int strides[1] = {width * 3};
+        av_frame_make_writable(picture);
+        sws_scale(converter, planes, strides, 0, height, picture->data, picture->linesize);
+        picture->pts = n;
+        drain(picture);
+      }
+      drain(nullptr);
+      av_write_trailer(output);
+    }
+    avio_closep(&output->pb);
+    bytes = ReadAll(path);
+    std::remove(path.c_str());
+  }
+  sws_freeContext(converter);
+  av_packet_free(&packet);
+  av_frame_free(&picture);
+  avcodec_free_context(&context);
+  avformat_free_context(output);
+  return bytes;
+}
+
+// The movie kinds games of this era ship, each written by this build's
+// encoders (where it has them) and read back picture by picture.
+TEST(Movie, TheCodecsOfTheEraReadBackWithTheirPicturesAndColours) {
+  struct Case {
+    const char* What;
+    const char* Container;
+    AVCodecID Codec;
+    const char* Name;
+  };
+  const Case cases[] = {
+      {"raw pictures in AVI", "avi", AV_CODEC_ID_RAWVIDEO, "rawvideo"},
+      {"Cinepak in AVI", "avi", AV_CODEC_ID_CINEPAK, "cinepak"},
+      {"Microsoft Video 1 in AVI", "avi", AV_CODEC_ID_MSVIDEO1, "msvideo1"},
+      {"MPEG-4 part 2 in AVI", "avi", AV_CODEC_ID_MPEG4, "mpeg4"},
+      {"MPEG-1 in an MPEG program stream", "mpeg", AV_CODEC_ID_MPEG1VIDEO, "mpeg1video"},
+  };
+  constexpr int kWidth = 64, kHeight = 48, kFrames = 6;
+  const std::array<std::uint8_t, 3> colour = {200, 120, 40};
+  int tried = 0;
+  for (const Case& c : cases) {
+    const std::vector<std::uint8_t> bytes = EncodeMovie(c.Container, c.Codec, kWidth, kHeight, kFrames, colour);
+    if (bytes.empty()) continue;  // no encoder for it in this build
+    tried += 1;
+    TVantraMovie movie(bytes, 0);
+    EXPECT_EQ(movie.Info().Codec, c.Name) << c.What;
+    EXPECT_EQ(movie.Info().Width, kWidth) << c.What;
+    EXPECT_EQ(movie.Info().Height, kHeight) << c.What;
+    EXPECT_NEAR(movie.Info().FrameRate, 24, 0.01) << c.What;
+    const Whole whole = ReadToEnd(movie);
+    EXPECT_EQ(whole.Pictures, kFrames) << c.What;
+    EXPECT_NEAR(whole.LastTime, (kFrames - 1) / 24.0, 1e-6) << c.What;
+    // The last picture, its unchanging right half near the colour (the codecs lose a little).
+    TVantraBoard board(kWidth, kHeight);
+    movie.DrawPicture(board, {0, 0, kWidth, kHeight});
+    const std::uint16_t pixel = board.Pixel(kWidth * 3 / 4, kHeight / 2);
+    EXPECT_NEAR((pixel >> 11) * 255 / 31, colour[0], 24) << c.What;
+    EXPECT_NEAR((pixel >> 5 & 63) * 255 / 63, colour[1], 24) << c.What;
+    EXPECT_NEAR((pixel & 31) * 255 / 31, colour[2], 24) << c.What;
+  }
+  EXPECT_GE(tried, 2) << "this build encodes almost none of the kinds";
 }
 
 std::uint16_t Rgb565(int r, int g, int b) { return static_cast<std::uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3); }
