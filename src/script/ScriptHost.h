@@ -78,4 +78,9 @@ public:
   // The battle ends with that result and leaves the battle scene at once: the
   // call does not return while a battle runs.
   virtual void EndBattle(int /*result*/) {}
+  // ---- Movies ----
+  // Plays the movie of that name (the "Movie" folder) in the rectangle of
+  // the screen until it ends, then updates the input once. A movie that
+  // cannot be played is skipped with a line on stderr saying why.
+  virtual void PlayMovie(const std::string& /*name*/, int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
 };

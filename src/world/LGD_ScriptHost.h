@@ -41,6 +41,7 @@ public:
   void CallSaveScreen() override;
   void ChangeBattleBackdrop(const std::string& name) override;
   void EndBattle(int result) override;
+  void PlayMovie(const std::string& name, int x, int y, int width, int height) override;
 
 private:
   TKelgMapEvent* Event(int eventId) const;

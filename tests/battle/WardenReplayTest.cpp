@@ -78,6 +78,7 @@ TEST(WardenReplay, TheBattleTestRunsThroughEveryPageOfTheTroop) {
   const ReplayRun burning = Replay(2750, keys, kWardenTest);
   EXPECT_EQ(burning.state["Battle"]["BackdropName"], "CaveBurning");
   EXPECT_EQ(burning.state["Battle"]["PageRun"], nlohmann::json({4}));
+  EXPECT_TRUE(burning.Heard("Fury.mid"));  // page 4 changes the music
   Review(burning, "warden_burning");
   EXPECT_EQ(BoardHash(burning.board), 0x1453f47ee3c29f85ull);  // the cave aflame behind the warden and its guard
 
