@@ -286,11 +286,11 @@ void TKelShopScene::Start() {
   SellItem = 0;
   Timer = 0;
   switch (ShopKind) {
-    case kdBuyOnly: OpenBuyList(); break;
-    case kdSellOnly: OpenSellList(); break;
+    case skBuyOnly: OpenBuyList(); break;
+    case skSellOnly: OpenSellList(); break;
     default: OpenChoice(smGreeting); break;
   }
-  WriteResult(1);
+  WriteResult(srNothing);
   TKelgSaveData& game = *Program.SaveData;
   for (int k = 0; k < game.PartyInfo.MemberCount(); ++k)
     if (const TKelgPlayerItem* hero = game.PartyInfo.Member(k)) game.Map.CharSetGraphic.Load(hero->CharSetName());
@@ -381,7 +381,7 @@ void TKelShopScene::Buy() {
   GoldWindow.Refresh();
   RefreshInfo(true);
   BuyWindow.Refresh();
-  WriteResult(0);
+  WriteResult(srDealt);
   NumberWindow.Empty();
   Timer = kDealPause;
 }
@@ -393,7 +393,7 @@ void TKelShopScene::Sell() {
   State = shSold;
   ShowMessage(smSold, false);
   GoldWindow.Refresh();
-  WriteResult(0);
+  WriteResult(srDealt);
   RefreshInfo(true);
   SellWindow.Refresh();
   NumberWindow.Empty();
@@ -478,7 +478,7 @@ void TKelShopScene::UpdateBuyList() {
     OpenBuyQuantity();
   } else if (input.Triggered(ibCancel)) {
     system.PlaySystemSound(ssCancel);
-    if (ShopKind == kdBuyOnly || ShopKind == kdSellOnly) Leave();
+    if (ShopKind == skBuyOnly || ShopKind == skSellOnly) Leave();
     else OpenChoice(smRegreeting);
   }
 }
@@ -511,7 +511,7 @@ void TKelShopScene::UpdateSellList() {
     OpenSellQuantity();
   } else if (input.Triggered(ibCancel)) {
     system.PlaySystemSound(ssCancel);
-    if (ShopKind == kdBuyOnly || ShopKind == kdSellOnly) Leave();
+    if (ShopKind == skBuyOnly || ShopKind == skSellOnly) Leave();
     else OpenChoice(smRegreeting);
   }
 }

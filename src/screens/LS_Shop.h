@@ -16,7 +16,10 @@ class TKelItemItem;
 class TKelgPartyInfo;
 class TKelgPlayerItem;
 
-enum TKelShopKind : std::uint8_t { kdBuyAndSell, kdBuyOnly, kdSellOnly };
+// What the shop offers.
+enum TKelShopKind : std::uint8_t { skBuyAndSell, skBuyOnly, skSellOnly };
+// What the shop writes into its caller's branch slot.
+enum TKelShopResult : std::uint8_t { srDealt, srNothing };
 
 // ---- The shop's rules ----
 
@@ -109,9 +112,9 @@ public:
   void DumpState(nlohmann::json& state) const override;
 
   // Inputs, filled by the shop command.
-  std::int32_t ShopKind = kdBuyAndSell;
+  std::int32_t ShopKind = skBuyAndSell;
   std::int32_t MessageSet = 0;
-  // Receives 0 when anything was bought or sold, else 1; checks the caller is still there.
+  // Receives srDealt when anything was bought or sold, else srNothing; nil: nobody asks.
   std::function<void(int)> ResultSlot;
   std::vector<std::int32_t> Goods;
 

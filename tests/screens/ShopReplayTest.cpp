@@ -24,7 +24,7 @@ void Review(const ReplayRun& run, const std::string& name) {
 
 // What the shop command would hand over, and the party's purse and bag.
 struct Visit {
-  int Kind = kdBuyAndSell;
+  int Kind = skBuyAndSell;
   std::vector<std::int32_t> Goods;
   int Gold = 0;
   std::vector<std::pair<int, int>> Items;
@@ -69,7 +69,7 @@ int Count(const ReplayRun& run, const std::string& sound) {
   return count;
 }
 
-const Visit kTownShop{kdBuyAndSell, {1, 30, 2, 3}, 500, {}};
+const Visit kTownShop{skBuyAndSell, {1, 30, 2, 3}, 500, {}};
 
 TEST(ShopReplay, BuyingThreePotionsPaysForThemAndTellsTheEvent) {
   // Buy, the potion, two steps up to three.
@@ -106,7 +106,7 @@ TEST(ShopReplay, BuyingThreePotionsPaysForThemAndTellsTheEvent) {
 
 TEST(ShopReplay, SellingThreeAtFiveShowsSevenAndPaysSix) {
   // A sell-only shop opens on the party's items: the jelly (price 5), then the key (price 0).
-  const Visit visit{kdSellOnly, {}, 100, {{13, 3}, {20, 1}}};
+  const Visit visit{skSellOnly, {}, 100, {{13, 3}, {20, 1}}};
   const std::string sell = Keys({"Return", "Right", "Right"});
   auto result = std::make_shared<int>(-1);
   const ReplayRun asking = MenuReplay(580, sell, OpenShop(visit, result));
@@ -140,12 +140,12 @@ TEST(ShopReplay, WhatCannotBeDealtGivesTheBuzzer) {
     int state;
   };
   const Case cases[] = {
-      {"no goods", {kdBuyOnly, {}, 500, {}}, TKelShopScene::shBuyList},
-      {"an item the database lacks", {kdBuyOnly, {500}, 500, {}}, TKelShopScene::shBuyList},
-      {"too dear", {kdBuyOnly, {2}, 99, {}}, TKelShopScene::shBuyList},
-      {"99 held", {kdBuyOnly, {1}, 500, {{1, 99}}}, TKelShopScene::shBuyList},
-      {"an empty bag", {kdSellOnly, {}, 500, {}}, TKelShopScene::shSellList},
-      {"priced 0", {kdSellOnly, {}, 500, {{20, 1}}}, TKelShopScene::shSellList},
+      {"no goods", {skBuyOnly, {}, 500, {}}, TKelShopScene::shBuyList},
+      {"an item the database lacks", {skBuyOnly, {500}, 500, {}}, TKelShopScene::shBuyList},
+      {"too dear", {skBuyOnly, {2}, 99, {}}, TKelShopScene::shBuyList},
+      {"99 held", {skBuyOnly, {1}, 500, {{1, 99}}}, TKelShopScene::shBuyList},
+      {"an empty bag", {skSellOnly, {}, 500, {}}, TKelShopScene::shSellList},
+      {"priced 0", {skSellOnly, {}, 500, {{20, 1}}}, TKelShopScene::shSellList},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -163,7 +163,7 @@ TEST(ShopReplay, WhatCannotBeDealtGivesTheBuzzer) {
 
 TEST(ShopReplay, AFreeItemCostsNothingAndAllowsUpToNinetyNineHeld) {
   // The key is priced 0: with no gold, up by ten nine times reaches 99 - 4 held.
-  const Visit visit{kdBuyOnly, {20}, 0, {{20, 4}}};
+  const Visit visit{skBuyOnly, {20}, 0, {{20, 4}}};
   std::string keys = Keys({"Return"});
   for (int i = 0; i < 11; ++i) keys += std::to_string(560 + 10 * i) + " Up\n";
   auto result = std::make_shared<int>(-1);
