@@ -2,7 +2,15 @@
 
 #include <cmath>
 
+#include "graphics/VantraMovie.h"
 #include "graphics/VantraPng.h"
+
+namespace {
+// Sound is decoded this far (seconds) ahead of the pictures.
+constexpr double kMovieSoundLead = 0.3;
+// Pictures decoded ahead at most, whatever the file's interleaving.
+constexpr int kMaxQueuedPictures = 32;
+}  // namespace
 
 TVantraDraw::TVantraDraw(Platform& platform) : Machine(platform) {
   StartTime = Machine.NowMs();
@@ -77,11 +85,15 @@ void TVantraDraw::WaitNextFrame() {
     if (Elapsed() > t0 + 2 * FrameTime) Resync();
     if (Machine.IsActive()) break;
     // Frozen while inactive: wait for the machine, then start the schedule anew.
+    if (MovieSound != nullptr) MovieSound->Pause(true);
+    const double frozen = Elapsed();
     while (!Machine.IsActive()) {
       Machine.SleepUntilMs(Machine.NowMs() + 10);
       HandleKeys(Machine.PumpEvents(Frames + 1));
       if (Machine.QuitRequested()) throw EVantraDrawAbort();
     }
+    InactiveTime += Elapsed() - frozen;
+    if (MovieSound != nullptr) MovieSound->Pause(false);
     Resync();
   }
   ++Frames;
@@ -118,6 +130,66 @@ void TVantraDraw::TakeScreenshots() {
       ++it;
     }
   }
+}
+
+int TVantraDraw::PlayMovie(const std::string& path, const std::string& name, const TVantraRect& rect,
+                           TVantraMovieSound* sound) {
+  TVantraMovie movie(path, sound != nullptr ? sound->Rate() : 0);
+  const TVantraBoard before = Board;
+  MovieStatus = {true, name, 0, rect};
+  MovieSound = sound;
+  if (sound != nullptr) sound->Start();
+  int pictures = 0;
+  try {
+    pictures = RunMovie(movie, rect, sound);
+  } catch (const EVantraDrawAbort&) {
+    // The program ends inside the movie: its picture and status stay for a
+    // last look at the game.
+    MovieSound = nullptr;
+    if (sound != nullptr) sound->Stop();
+    throw;
+  } catch (...) {
+    EndMovie(before, sound);
+    throw;
+  }
+  EndMovie(before, sound);
+  return pictures;
+}
+
+int TVantraDraw::RunMovie(TVantraMovie& movie, const TVantraRect& rect, TVantraMovieSound* sound) {
+  const double started = Elapsed();
+  const double inactiveBefore = InactiveTime;
+  int pictures = 0;
+  for (;;) {
+    const double clock = (Elapsed() - started - (InactiveTime - inactiveBefore)) / 1000.0;
+    while (!movie.AtEnd() && movie.QueuedPictures() < kMaxQueuedPictures &&
+           (movie.QueuedPictures() == 0 || movie.NextPictureTime() <= clock ||
+            (sound != nullptr && movie.SoundSeconds() < clock + kMovieSoundLead)))
+      movie.ReadPacket();
+    if (sound != nullptr) {
+      const std::vector<std::int16_t> samples = movie.TakeSound();
+      if (!samples.empty()) sound->Feed(samples);
+    }
+    // A late frame shows only the newest picture that is due.
+    bool fresh = false;
+    while (movie.QueuedPictures() > 0 && movie.NextPictureTime() <= clock) {
+      MovieStatus.Frame = movie.TakePicture();
+      fresh = true;
+      pictures += 1;
+    }
+    if (fresh) movie.DrawPicture(Board, rect);
+    if (movie.AtEnd() && movie.QueuedPictures() == 0 && clock >= movie.EndTime()) return pictures;
+    Present();
+    WaitNextFrame();
+  }
+}
+
+void TVantraDraw::EndMovie(const TVantraBoard& before, TVantraMovieSound* sound) {
+  MovieSound = nullptr;
+  if (sound != nullptr) sound->Stop();
+  Board.CopyRect(0, 0, {0, 0, Board.GetWidth(), Board.GetHeight()}, before);
+  MovieStatus = {};
+  Resync();
 }
 
 void TVantraDraw::ToggleScreenMode() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,26 @@ public:
 class EVantraDrawAbort : public std::exception {
 public:
   const char* what() const noexcept override { return "EVantraDrawAbort"; }
+};
+
+class TVantraMovie;
+
+// Where a movie's sound track is heard.
+class TVantraMovieSound {
+public:
+  virtual ~TVantraMovieSound() = default;
+  virtual int Rate() = 0;  // frames per second the samples are wanted at
+  virtual void Start() = 0;
+  virtual void Feed(std::span<const std::int16_t> stereo) = 0;
+  virtual void Pause(bool paused) = 0;
+  virtual void Stop() = 0;
+};
+
+struct TVantraMovieStatus {
+  bool Playing = false;
+  std::string Name;
+  int Frame = 0;           // the movie's picture on screen, counting from 0
+  TVantraRect MovieRect;   // empty when no movie plays
 };
 
 struct TVantraScreenshot {
@@ -52,6 +73,16 @@ public:
   // Ends the program normally from inside the main routine (the form closes).
   [[noreturn]] void RaiseAbort();
 
+  // Plays a movie file in rect of the 320 x 240 picture until it ends, one
+  // picture at a time on the game's frame schedule (so the virtual clock,
+  // screenshots and the frame limit hold for it too), its sound through
+  // `sound` (nil: silent). While the machine is inactive the movie and its
+  // sound pause. The picture under it comes back afterwards. Returns the
+  // number of the movie's pictures that came due. Throws EVantraMovieError,
+  // with nothing shown, when the file cannot be played.
+  int PlayMovie(const std::string& path, const std::string& name, const TVantraRect& rect, TVantraMovieSound* sound);
+  const TVantraMovieStatus& Movie() const { return MovieStatus; }
+
   // Runs OnMain the way the idle handler does: again after every reset, until
   // it returns or the program aborts. Other exceptions propagate.
   void Run();
@@ -67,6 +98,8 @@ public:
 
 private:
   double Elapsed();
+  int RunMovie(TVantraMovie& movie, const TVantraRect& rect, TVantraMovieSound* sound);
+  void EndMovie(const TVantraBoard& before, TVantraMovieSound* sound);
   void HandleKeys(const std::vector<InputEvent>& events);
   void TakeScreenshots();
 
@@ -85,4 +118,8 @@ private:
   std::uint64_t FrameLimit = 0;
   std::vector<TVantraScreenshot> Screenshots;
   TVantraBoard LastPresented{320, 240};
+  TVantraMovieStatus MovieStatus;
+  TVantraMovieSound* MovieSound = nullptr;
+  // Milliseconds spent frozen while the machine was inactive.
+  double InactiveTime = 0;
 };

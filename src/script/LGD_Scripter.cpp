@@ -50,15 +50,15 @@ constexpr TKelScriptCommand kCommands[] = {
     {10620, ChangeHeroTitle, pcNone},  // change hero title
     {10630, ChangeHeroGraphic, pcNone},  // change hero graphic
     {10640, ChangeHeroFace, pcNone},  // change hero face
-    {10650, SkippedUntilBuilt, pcNone},  // change vehicle graphic
-    {10660, SkippedUntilBuilt, pcNone},  // change system music
-    {10670, SkippedUntilBuilt, pcNone},  // change system sound effect
-    {10680, SkippedUntilBuilt, pcNone},  // change system graphic
-    {10690, SkippedUntilBuilt, pcNone},  // change screen transition
+    {10650, ChangeVehicleGraphic, pcNone},  // change vehicle graphic
+    {10660, ChangeSystemMusic, pcNone},  // change system music
+    {10670, ChangeSystemSound, pcNone},  // change system sound effect
+    {10680, ChangeSystemGraphic, pcNone},  // change system graphic
+    {10690, ChangeScreenTransition, pcNone},  // change screen transition
     {10710, Battle, pcWindowClosed},  // battle
-    {10720, SkippedUntilBuilt, pcWindowClosed},  // shop
+    {10720, Shop, pcWindowClosed},  // shop
     {10730, Inn, pcNone},  // inn
-    {10740, SkippedUntilBuilt, pcWindowClosed},  // name entry
+    {10740, NameEntry, pcWindowClosed},  // name entry
     {10810, Teleport, pcWindowClosed},  // teleport
     {10820, MemoriseLocation, pcNone},  // memorise location
     {10830, TeleportToMemorised, pcWindowClosed},  // teleport to memorised location
@@ -85,25 +85,25 @@ constexpr TKelScriptCommand kCommands[] = {
     {11340, WaitForAllMovement, pcNone},  // wait for all movement
     {11350, StopAllMovement, pcNone},  // stop all movement
     {11410, WaitCommand, pcNone},  // wait
-    {11510, SkippedUntilBuilt, pcNone},  // play music
-    {11520, SkippedUntilBuilt, pcNone},  // fade out music
-    {11530, SkippedUntilBuilt, pcNone},  // memorise music
-    {11540, SkippedUntilBuilt, pcNone},  // play memorised music
-    {11550, SkippedUntilBuilt, pcNone},  // play sound effect
-    {11560, SkippedUntilBuilt, pcWindowClosed},  // play movie
+    {11510, PlayMusic, pcNone},  // play music
+    {11520, FadeOutMusic, pcNone},  // fade out music
+    {11530, MemoriseMusic, pcNone},  // memorise music
+    {11540, PlayMemorisedMusic, pcNone},  // play memorised music
+    {11550, PlaySoundEffect, pcNone},  // play sound effect
+    {11560, PlayMovie, pcWindowClosed},  // play movie
     {11610, KeyInput, pcNone},  // key input
     {11710, SkippedUntilBuilt, pcNone},  // change tile set
     {11720, SkippedUntilBuilt, pcNone},  // change panorama
     {11740, SkippedUntilBuilt, pcNone},  // change encounter rate
     {11750, SkippedUntilBuilt, pcNone},  // change tile
-    {11810, SkippedUntilBuilt, pcNone},  // teleport destinations
-    {11820, SkippedUntilBuilt, pcNone},  // enable teleport
-    {11830, SkippedUntilBuilt, pcNone},  // set escape destination
-    {11840, SkippedUntilBuilt, pcNone},  // enable escape
+    {11810, TeleportDestinations, pcNone},  // teleport destinations
+    {11820, EnableTeleport, pcNone},  // enable teleport
+    {11830, EscapeDestination, pcNone},  // set escape destination
+    {11840, EnableEscape, pcNone},  // enable escape
     {11910, CallSaveScreen, pcWindowClosed},  // call save screen
-    {11930, SkippedUntilBuilt, pcNone},  // enable saving
-    {11950, SkippedUntilBuilt, pcWindowClosed},  // call main menu
-    {11960, SkippedUntilBuilt, pcNone},  // enable main menu
+    {11930, EnableSaving, pcNone},  // enable saving
+    {11950, CallMainMenu, pcWindowClosed},  // call main menu
+    {11960, EnableMainMenu, pcNone},  // enable main menu
     {12010, ConditionalBranch, pcNone},  // conditional branch
     {12110, Label, pcNone},  // label
     {12120, JumpToLabel, pcNone},  // jump to label
@@ -128,8 +128,8 @@ constexpr TKelScriptCommand kCommands[] = {
     {20710, BattleBranchVictory, pcNone},  // battle branch: victory
     {20711, BattleBranchEscape, pcNone},  // battle branch: escape
     {20712, BattleBranchDefeat, pcNone},  // battle branch: defeat
-    {20720, SkippedUntilBuilt, pcNone},  // shop branch: transaction made
-    {20721, SkippedUntilBuilt, pcNone},  // shop branch: no transaction
+    {20720, ShopBranchDealt, pcNone},  // shop branch: transaction made
+    {20721, ShopBranchNothing, pcNone},  // shop branch: no transaction
     {20730, InnBranchStay, pcNone},  // inn branch: stay
     {20731, InnBranchLeave, pcNone},  // inn branch: leave
     {22010, ElseBranch, pcNone},  // else branch of 12010

@@ -2,8 +2,11 @@
 // goes on with the next line once the map is current again.
 
 #include "battle/LS_Battle.h"
+#include "screens/LS_Name.h"
+#include "screens/LS_Shop.h"
 #include "script/LGD_ScripterCommands.h"
 #include "state/LGD_System.h"
+#include "ui/GameMessageWindow.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
 #include "world/LS_Field.h"
@@ -13,6 +16,15 @@ namespace {
 enum TTroopSelector : int { tsConstant, tsVariable };
 enum TBackdropMode : int { bmMap, bmGiven };
 enum TEscapeOption : int { eoImpossible, eoEndsEvent, eoBranch };
+
+// The shop's goods follow its fixed parameters.
+constexpr std::size_t kFirstGood = 4;
+
+// The scene of that id in the game the hero walks in; nil without one.
+TKelScene* GameScene(TKelgBaseScripter& scripter, TKelSceneId id) {
+  auto* hero = dynamic_cast<TKelgParty*>(scripter.Services().Host.ResolveCharacter(chrHero, 0));
+  return hero != nullptr ? hero->World().Program().Scenes[id] : nullptr;
+}
 
 }  // namespace
 
@@ -53,4 +65,40 @@ void BattleBranchDefeat(TKelgBaseScripter& scripter, TKelgScriptData& frame, con
 
 void CallSaveScreen(TKelgBaseScripter& scripter, TKelgScriptData& /*frame*/, const TKelEventScriptLine& /*line*/) {
   scripter.Services().Host.CallSaveScreen();
+}
+
+void Shop(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line) {
+  auto* shop = dynamic_cast<TKelShopScene*>(GameScene(scripter, scShop));
+  if (shop == nullptr) return;
+  // Fails on an impossible indent before the shop opens.
+  frame.BranchSlot(line.Indent);
+  shop->ShopKind = line.Param(0);
+  shop->MessageSet = line.Param(1);
+  shop->ResultSlot = scripter.BranchTarget(frame, line.Indent);
+  shop->Goods.clear();
+  if (line.Params.size() > kFirstGood) shop->Goods.assign(line.Params.begin() + kFirstGood, line.Params.end());
+  scripter.Services().Message.Release();
+  scripter.Services().System.SceneId = scShop;
+}
+
+void ShopBranchDealt(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line) {
+  scripter.RunBranchLine(frame, line, srDealt);
+}
+
+void ShopBranchNothing(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line) {
+  scripter.RunBranchLine(frame, line, srNothing);
+}
+
+void NameEntry(TKelgBaseScripter& scripter, TKelgScriptData& /*frame*/, const TKelEventScriptLine& line) {
+  auto* name = dynamic_cast<TKelNameScene*>(GameScene(scripter, scName));
+  if (name == nullptr) return;
+  name->HeroId = line.Param(0);
+  name->TablePage = line.Param(1);
+  name->ShowCurrentName = line.Param(2) != 0;
+  scripter.Services().Message.Release();
+  scripter.Services().System.SceneId = scName;
+}
+
+void CallMainMenu(TKelgBaseScripter& scripter, TKelgScriptData& /*frame*/, const TKelEventScriptLine& /*line*/) {
+  scripter.Services().System.SceneId = scMenu;
 }

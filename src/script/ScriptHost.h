@@ -4,6 +4,7 @@
 // interpreter through a fake.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class TKelEventScriptList;
@@ -70,4 +71,10 @@ public:
   [[noreturn]] virtual void RestartGame() = 0;
   // The save screen in save mode, returning to the map.
   virtual void CallSaveScreen() {}
+
+  // ---- Movies ----
+  // Plays the movie of that name (the "Movie" folder) in the rectangle of
+  // the screen until it ends, then updates the input once. A movie that
+  // cannot be played is skipped with a line on stderr saying why.
+  virtual void PlayMovie(const std::string& /*name*/, int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
 };

@@ -227,6 +227,8 @@ nlohmann::json TFormKelGameMain::DumpState() const {
     SaveData->DumpState(state);
     if (const TKelScene* scene = Scenes[SaveData->System.SceneId].get()) scene->DumpState(state);
   }
+  if (Draw && Draw->Movie().Playing)
+    state["Movie"] = {{"Name", StateText(Draw->Movie().Name)}, {"Frame", Draw->Movie().Frame}};
   if (MessageWindow) {
     nlohmann::json lines = nlohmann::json::array();
     for (const std::string& line : MessageWindow->Lines) lines.push_back(StateText(line));

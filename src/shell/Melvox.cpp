@@ -3,6 +3,8 @@
 
 #include "shell/Melvox.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -212,3 +214,37 @@ int MelvoxCacheSound(const char* path) {
   if (!Engine()) return kFailed;
   return Outcome(Engine()->ReserveSound(Text(path)));
 }
+
+int MelvoxOpenStream() {
+  Log("MelvoxOpenStream()");
+  if (!Engine()) return kFailed;
+  Engine()->OpenStream();
+  return kDone;
+}
+
+int MelvoxFeedStream(const std::int16_t* stereo, int frameCount) {
+  if (!Engine()) return kFailed;
+  Engine()->FeedStream(stereo, frameCount);
+  return kDone;
+}
+
+int MelvoxPauseStream(int paused) {
+  Log("MelvoxPauseStream(" + std::to_string(paused) + ")");
+  if (!Engine()) return kFailed;
+  Engine()->PauseStream(paused != 0);
+  return kDone;
+}
+
+int MelvoxCloseStream() {
+  Log("MelvoxCloseStream()");
+  if (!Engine()) return kFailed;
+  Engine()->CloseStream();
+  return kDone;
+}
+
+int MelvoxGetStreamQueued() {
+  if (!Engine()) return 0;
+  return static_cast<int>(std::min<std::int64_t>(Engine()->StreamQueued(), INT32_MAX));
+}
+
+int MelvoxGetStreamRate() { return Engine() ? Engine()->Rate() : kMelvoxDefaultRate; }

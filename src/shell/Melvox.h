@@ -26,6 +26,7 @@
 // platform's own clock when there is none). Without an output the engine
 // keeps time itself from the steady clock, silently.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,17 @@ void MelvoxSetSoundFontSources(const MelvoxSoundFontSources& sources);
 // or "MelvoxGetMusicLooping() = 1". The oldest entries give way past 65536.
 std::vector<std::string> MelvoxCallLog();
 void MelvoxClearCallLog();
+
+// Ours: a stream of 16-bit stereo samples at MelvoxGetStreamRate() frames per
+// second (a movie's sound track), heard once as it is fed, beside the music
+// and the effects; it is independent of the wave output (MelvoxTermWave).
+// Feeding happens every frame and is not written to the call log.
+int MelvoxOpenStream();
+int MelvoxFeedStream(const std::int16_t* stereo, int frameCount);
+int MelvoxPauseStream(int paused);
+int MelvoxCloseStream();
+int MelvoxGetStreamQueued();  // frames fed and not yet heard
+int MelvoxGetStreamRate();
 
 int MelvoxCreate();
 int MelvoxInitMidi();

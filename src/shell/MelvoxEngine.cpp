@@ -255,6 +255,46 @@ void MelvoxEngine::CancelSound(const std::string& path) {
   if (--existing->second.Count <= 0) Reserved.erase(existing);
 }
 
+void MelvoxEngine::OpenStream() {
+  StateLock lock(*this);
+  Stream.clear();
+  StreamRead = 0;
+  StreamOpen = true;
+  StreamPaused = false;
+}
+
+void MelvoxEngine::FeedStream(const std::int16_t* stereo, int frameCount) {
+  if (stereo == nullptr || frameCount <= 0) return;
+  StateLock lock(*this);
+  if (!StreamOpen) return;
+  // What has been heard goes before the buffer grows, so it stays the size of
+  // what is queued.
+  if (StreamRead > 0 && StreamRead * 2 >= Stream.size()) {
+    Stream.erase(Stream.begin(), Stream.begin() + static_cast<std::ptrdiff_t>(StreamRead));
+    StreamRead = 0;
+  }
+  Stream.insert(Stream.end(), stereo, stereo + 2 * static_cast<std::size_t>(frameCount));
+}
+
+void MelvoxEngine::PauseStream(bool paused) {
+  StateLock lock(*this);
+  StreamPaused = paused;
+}
+
+void MelvoxEngine::CloseStream() {
+  std::vector<std::int16_t> released;
+  StateLock lock(*this);
+  StreamOpen = false;
+  StreamPaused = false;
+  released.swap(Stream);
+  StreamRead = 0;
+}
+
+std::int64_t MelvoxEngine::StreamQueued() {
+  StateLock lock(*this);
+  return static_cast<std::int64_t>((Stream.size() - StreamRead) / 2);
+}
+
 bool MelvoxEngine::IsValidMidi(const std::string& path) {
   try {
     ParseMidiFile(ReadSoundFile(path));

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "shell/Melvox.h"
@@ -85,6 +86,13 @@ public:
   bool ReserveSound(const std::string& path);
   void CancelSound(const std::string& path);
 
+  // A stream of samples at the engine's rate, heard once as it arrives.
+  void OpenStream();
+  void FeedStream(const std::int16_t* stereo, int frameCount);
+  void PauseStream(bool paused);
+  void CloseStream();
+  std::int64_t StreamQueued();
+
   bool IsValidMidi(const std::string& path);
   bool IsValidWave(const std::string& path);
 
@@ -104,6 +112,7 @@ private:
   void RenderWaveMusic(float* left, float* right, int frames);
   void ApplyMusicGain(const float* musicLeft, const float* musicRight, float* left, float* right, int frames);
   void MixVoice(MelvoxVoice& voice, float* left, float* right, int frames);
+  void MixStream(float* left, float* right, int frames);
   void EndMusic();
 
   void CatchUpWithoutOutput();
@@ -126,6 +135,13 @@ private:
   MelvoxVoice Voices[kMelvoxVoiceCount];
   std::uint64_t NextSerial = 1;
   std::map<std::string, Reservation> Reserved;
+
+  // The stream: interleaved samples from StreamRead on; a paused or closed
+  // stream is neither heard nor consumed.
+  std::vector<std::int16_t> Stream;
+  std::size_t StreamRead = 0;
+  bool StreamOpen = false;
+  bool StreamPaused = false;
 
   std::set<std::string> Reported;
   bool ReportedNoSoundFont = false;

@@ -63,6 +63,22 @@ void MelvoxEngine::MixBlock(float* left, float* right, int frames) {
   for (MelvoxVoice& voice : Voices) {
     if (voice.Active) MixVoice(voice, left, right, frames);
   }
+  if (StreamOpen && !StreamPaused) MixStream(left, right, frames);
+}
+
+void MelvoxEngine::MixStream(float* left, float* right, int frames) {
+  const std::size_t available = (Stream.size() - StreamRead) / 2;
+  const std::size_t count = std::min<std::size_t>(available, static_cast<std::size_t>(frames));
+  if (left) {
+    constexpr float kScale = 1.0f / 32768.0f;
+    const std::int16_t* s = Stream.data() + StreamRead;
+    for (std::size_t i = 0; i < count; ++i) {
+      left[i] += s[2 * i] * kScale;
+      right[i] += s[2 * i + 1] * kScale;
+    }
+  }
+  // A stream that runs dry is silent until more arrives.
+  StreamRead += 2 * count;
 }
 
 void MelvoxEngine::MixMusic(float* left, float* right, int frames) {

@@ -12,6 +12,31 @@
 #include "shell/Melvox.h"
 #include "shell/StateText.h"
 
+namespace {
+
+// Save and dump names of the overridable settings, in slot order.
+constexpr const char* kMusicNames[] = {"TitleMusic", "BattleMusic", "VictoryMusic", "InnMusic",
+                                       "BoatMusic",  "ShipMusic",   "AirshipMusic", "GameOverMusic"};
+constexpr const char* kTransitionNames[] = {"TeleportErase",   "TeleportShow",   "BattleStartErase",
+                                            "BattleStartShow", "BattleEndErase", "BattleEndShow"};
+constexpr const char* kSoundNames[] = {"CursorSound",      "DecisionSound",   "CancelSound",      "BuzzerSound",
+                                       "BattleStartSound", "EscapeSound",     "EnemyAttackSound", "EnemyDamageSound",
+                                       "HeroDamageSound",  "EvasionSound",    "EnemyDeathSound",  "ItemSound"};
+
+nlohmann::json MusicState(const TKelMusic& music) {
+  return {{"Name", StateText(music.Name)},
+          {"FadeIn", music.FadeIn},
+          {"Volume", music.Volume},
+          {"Tempo", music.Tempo},
+          {"Balance", music.Balance}};
+}
+
+nlohmann::json SoundState(const TKelSound& sound) {
+  return {{"Name", StateText(sound.Name)}, {"Volume", sound.Volume}, {"Tempo", sound.Tempo}, {"Balance", sound.Balance}};
+}
+
+}  // namespace
+
 TKelgSystem::TKelgSystem(const TKelDataBase& dataBase, const AssetFolders& folders, TVantraDraw* draw,
                          std::shared_ptr<TKelGameFonts> fonts)
     : DataBase(dataBase),
@@ -23,10 +48,6 @@ TKelgSystem::TKelgSystem(const TKelDataBase& dataBase, const AssetFolders& folde
 }
 
 void TKelgSystem::DescribeField(int id, TCatalogVarData& v, bool) {
-  static const char* const kMusicNames[] = {"TitleMusic", "BattleMusic", "VictoryMusic", "InnMusic",
-                                            "BoatMusic", "ShipMusic", "AirshipMusic", "GameOverMusic"};
-  static const char* const kTransitionNames[] = {"TeleportErase", "TeleportShow", "BattleStartErase",
-                                                 "BattleStartShow", "BattleEndErase", "BattleEndShow"};
   switch (id) {
     case 1: v.Fixed("SceneId", &SceneId, 1); break;
     case 11: v.Number("FrameCount", &FrameCount, 0); break;
@@ -313,9 +334,21 @@ void TKelgSystem::DumpState(nlohmann::json& state) const {
   state["Switches"] = nlohmann::json::array();
   for (std::uint8_t value : Switches) state["Switches"].push_back(value);
   state["Variables"] = Variables;
-  state["CurrentMusic"] = {{"Name", StateText(CurrentMusic.Name)},
-                           {"FadeIn", CurrentMusic.FadeIn},
-                           {"Volume", CurrentMusic.Volume},
-                           {"Tempo", CurrentMusic.Tempo},
-                           {"Balance", CurrentMusic.Balance}};
+  state["CurrentMusic"] = MusicState(CurrentMusic);
+  state["MemorisedMusic"] = MusicState(MemorizedMusic);
+  // Only what a script has set apart from the database.
+  nlohmann::json overrides = nlohmann::json::object();
+  for (int slot = 0; slot < kMusicSlotCount; ++slot)
+    if (!MusicOverrides[slot].Name.empty()) overrides[kMusicNames[slot]] = MusicState(MusicOverrides[slot]);
+  for (int slot = 0; slot < kSystemSoundCount; ++slot)
+    if (!SoundOverrides[slot].Name.empty()) overrides[kSoundNames[slot]] = SoundState(SoundOverrides[slot]);
+  for (int slot = 0; slot < kTransitionSlotCount; ++slot)
+    if (Transitions[slot] != kNoTransitionOverride) overrides[kTransitionNames[slot]] = Transitions[slot];
+  if (!SystemName.empty())
+    overrides["SystemGraphic"] = {{"SystemName", StateText(SystemName)}, {"WindowTiled", WindowTiled}, {"FontKind", FontKind}};
+  state["Overrides"] = overrides;
+  state["Permissions"] = {{"Teleport", TeleportAllowed != 0},
+                          {"Escape", EscapeAllowed != 0},
+                          {"Save", SaveAllowed != 0},
+                          {"Menu", MenuAllowed != 0}};
 }

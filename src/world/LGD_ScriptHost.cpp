@@ -1,8 +1,13 @@
 #include "world/LGD_ScriptHost.h"
 
+#include <iostream>
+
 #include "data/LD_Map.h"
 #include "data/StreamUtils.h"
 #include "graphics/VantraDraw.h"
+#include "graphics/VantraMovie.h"
+#include "shell/Assets.h"
+#include "shell/Melvox.h"
 #include "screens/LS_SaveFile.h"
 #include "shell/KelProgram.h"
 #include "shell/MultiInput.h"
@@ -15,6 +20,22 @@
 namespace {
 constexpr int kHeroReference = 10001;
 constexpr int kThisEventReference = 10005;
+
+// A movie's sound track on the sound library's stream.
+class TMelvoxMovieSound final : public TVantraMovieSound {
+public:
+  int Rate() override { return MelvoxGetStreamRate(); }
+  void Start() override { MelvoxOpenStream(); }
+  void Feed(std::span<const std::int16_t> stereo) override {
+    MelvoxFeedStream(stereo.data(), static_cast<int>(stereo.size() / 2));
+  }
+  void Pause(bool paused) override { MelvoxPauseStream(paused ? 1 : 0); }
+  void Stop() override { MelvoxCloseStream(); }
+};
+
+void ReportSkippedMovie(const std::string& file, const std::string& reason) {
+  std::cerr << "zarplayer: movie \"" << file << "\" skipped: " << reason << "\n";
+}
 }  // namespace
 
 TKelgMapEvent* TKelgWorldScriptHost::Event(int eventId) const {
@@ -110,6 +131,21 @@ void TKelgWorldScriptHost::CallSaveScreen() {
     saveScreen->ReturnToMenu = false;
   }
   Game.System.SceneId = scSaveFile;
+}
+
+void TKelgWorldScriptHost::PlayMovie(const std::string& name, int x, int y, int width, int height) {
+  const std::string path = FindAsset(Program.Folders, name, "Movie", kMovieExtensions);
+  if (path.empty()) {
+    ReportSkippedMovie("Movie/" + Cp932ToUtf8(name).value_or(name), "no such file");
+  } else if (Program.Draw != nullptr) {
+    TMelvoxMovieSound sound;
+    try {
+      Program.Draw->PlayMovie(path, name, {x, y, x + width, y + height}, &sound);
+    } catch (const EVantraMovieError& error) {
+      ReportSkippedMovie(path, error.what());
+    }
+  }
+  if (Program.Input != nullptr) Program.Input->Poll();
 }
 
 const TKelEventScriptList& TKelgWorldScriptHost::MapEventPageScript(int eventId, int pageId) const {

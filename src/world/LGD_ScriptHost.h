@@ -38,6 +38,7 @@ public:
   void FadeOutScene(double step) override;
   [[noreturn]] void RestartGame() override;
   void CallSaveScreen() override;
+  void PlayMovie(const std::string& name, int x, int y, int width, int height) override;
 
 private:
   TKelgMapEvent* Event(int eventId) const;

@@ -126,6 +126,10 @@ public:
   void CheckGameOver() override { GameOverChecks += 1; }
   void FadeOutScene(double step) override { Fades.push_back(step); }
   [[noreturn]] void RestartGame() override { throw TestRestart{}; }
+  void PlayMovie(const std::string& name, int x, int y, int width, int height) override {
+    Movies.push_back({name, x, y, width, height});
+    if (OnMovie) OnMovie();
+  }
 
   std::map<int, Event> Events;  // map order is id order here
   TKelEventScriptList Common;
@@ -148,6 +152,13 @@ public:
   int GraphicRefreshes = 0;
   int GameOverChecks = 0;
   std::vector<double> Fades;
+  struct Movie {
+    std::string Name;
+    int X, Y, Width, Height;
+    bool operator==(const Movie&) const = default;
+  };
+  std::vector<Movie> Movies;
+  std::function<void()> OnMovie;
 };
 
 class FakeMessageContext final : public TKelMessageContext {

@@ -218,8 +218,22 @@ std::uint8_t ChestPixel(bool open, int x, int y) {
   return y < 8 ? wpWoodLight : wpWood;
 }
 
+// A brass bell on a wall bracket (upper tile 48).
+std::uint8_t BellPixel(int x, int y) {
+  if (y <= 1 && x >= 3 && x <= 12) return wpWoodDark;  // the bracket
+  if (y >= 2 && y <= 3 && (x == 7 || x == 8)) return wpOutline;  // the hanger
+  const int dx = x >= 8 ? x - 8 : 7 - x;
+  if (y >= 4 && y <= 12) {
+    const int half = 2 + (y - 4) * 4 / 8 + (y >= 11 ? 1 : 0);  // widening to its lip
+    if (dx < half) return dx == half - 1 || y == 12 ? wpOutline : (dx == 0 && y < 10 ? wpSnowLight : wpFlowerYellow);
+  }
+  if (y >= 13 && y <= 14 && dx == 0) return wpOutline;  // the clapper
+  return wpClear;
+}
+
 std::uint8_t UpperTilePixel(int u, int x, int y) {
   if (u == 46 || u == 47) return ChestPixel(u == 47, x, y);
+  if (u == 48) return BellPixel(x, y);
   switch (u % 16) {
     case 0: return wpClear;
     case 1: return Disc(x, y, 8, 9, 36, wpLeaf, wpLeafDark);  // bush

@@ -3,7 +3,9 @@
 // from elsewhere. One function per picture; Main.cpp lists where each goes.
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "graphics/VantraImage.h"
 
@@ -40,6 +42,17 @@ void DrawFlameSheet(TVantraBitmap& bitmap);
 void DrawSparkleSheet(TVantraBitmap& bitmap);
 void DrawKnightSetPicture(TVantraBitmap& bitmap);
 
+// A standard MIDI file of one track: a tempo, one program per channel and
+// the notes.
+struct Note {
+  int beat8;   // start, in eighth notes
+  int length;  // in eighth notes
+  int key;
+  int channel;
+};
+void WriteMidi(const std::string& path, int beatsPerMinute, const std::vector<int>& programs,
+               const std::vector<Note>& notes);
+
 // Music as standard MIDI files, and the system sounds as waves.
 void WriteTitleMusic(const std::string& path);
 void WriteGameOverMusic(const std::string& path);
@@ -48,6 +61,12 @@ void WriteVictoryMusic(const std::string& path);
 void WriteSystemSounds(const std::string& folder);
 // The battle's system sounds and the animations' sounds.
 void WriteBattleSounds(const std::string& folder);
+
+// The theatre, the tavern and the bell: the movie in two copies (raw
+// pictures in AVI, and MPEG-1 when the libraries can encode it), the
+// tavern's and the bard's tunes, the foyer's wave music, the bard's pluck and
+// the bell.
+void WriteTheatreMedia(const std::string& folder);
 
 // The program's "EXFONT" glyph sheet: 156 × 48, indices 0 and 255.
 void DrawExFontGlyphs(TVantraBitmap& bitmap);

@@ -14,13 +14,6 @@ namespace {
 
 constexpr int kTicksPerBeat = 96;
 
-struct Note {
-  int beat8;   // start, in eighth notes
-  int length;  // in eighth notes
-  int key;
-  int channel;
-};
-
 void PutVariable(std::vector<std::uint8_t>& out, std::uint32_t value) {
   std::uint8_t bytes[5];
   int count = 0;
@@ -57,6 +50,8 @@ std::vector<std::uint8_t> TrackOf(std::vector<Event> events) {
   return track;
 }
 
+}  // namespace
+
 void WriteMidi(const std::string& path, int beatsPerMinute, const std::vector<int>& programs,
                const std::vector<Note>& notes) {
   std::vector<Event> events;
@@ -85,8 +80,6 @@ void WriteMidi(const std::string& path, int beatsPerMinute, const std::vector<in
   out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
-
-}  // namespace
 
 void WriteTitleMusic(const std::string& path) {
   // Eight bars of a slow march in C: a melody on a horn over strings.

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     }
     WriteAll(argv[1]);
     WriteSounds(argv[1]);
+    WriteTheatreMedia(argv[1]);
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zardemoart: %s\n", error.what());
