@@ -1,44 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "common/Replay.h"
-#include "graphics/VantraPng.h"
 #include "screens/LS_Debug.h"
+#include "screens/SceneReplay.h"
 
 namespace {
 
-void Review(const ReplayRun& run, const std::string& name) {
-  if (const char* folder = std::getenv("ZAR_WRITE_GOLDEN")) {
-    WriteBoardPng(run.board, std::string(folder) + "/" + name + ".png");
-    std::printf("%s: 0x%016llxull\n", name.c_str(), static_cast<unsigned long long>(BoardHash(run.board)));
-  }
-}
-
 const std::vector<std::string> kTestPlay = {"TestPlay", "x", "Window"};
 const std::vector<std::string> kBattleTest = {"BattleTest", "x", "Window", "1"};
-
-// Keys one at a time, 10 frames apart.
-std::string Keys(int from, std::initializer_list<const char*> keys) {
-  std::string script;
-  for (const char* key : keys) {
-    script += std::to_string(from) + " " + key + "\n";
-    from += 10;
-  }
-  return script;
-}
 
 // Test play: a new game, and F9 on the map at frame 200 opens the screen.
 const std::string kOnTheMap = "70 Return\n200 F9\n";
 // Switch 1 on, back to the list, over to the last page of variables, variable 201:
 // units 3, tens 2, hundreds 1, and the sign.
 const std::string kEdits =
-    kOnTheMap + Keys(230, {"Return", "Return", "Escape", "Left", "Return", "Return", "Up", "Up", "Up", "Left", "Up",
-                           "Up", "Left", "Up", "Left", "Left", "Left", "Left", "Up"});
+    kOnTheMap + Keys({"Return", "Return", "Escape", "Left", "Return", "Return", "Up", "Up", "Up", "Left", "Up",
+                           "Up", "Left", "Up", "Left", "Left", "Left", "Left", "Up"}, 230);
 
 TEST(DebugReplay, OnTheMapASwitchAndASignedVariableChangeAndThePagesFollow) {
   const ReplayRun asking = Replay(430, kEdits, kTestPlay);
@@ -64,7 +43,7 @@ TEST(DebugReplay, OnTheMapASwitchAndASignedVariableChangeAndThePagesFollow) {
 
 TEST(DebugReplay, ThePlaceIsKeptForTheNextVisitEvenAfterARestart) {
   // Over to the variables' last page, down to row 2, leave; F12, a new game, F9 again.
-  const std::string keys = kOnTheMap + Keys(230, {"Left", "Down", "Down", "Escape"}) + "300 F12\n370 Return\n500 F9\n";
+  const std::string keys = kOnTheMap + Keys({"Left", "Down", "Down", "Escape"}, 230) + "300 F12\n370 Return\n500 F9\n";
   const ReplayRun run = Replay(530, keys, kTestPlay);
   ASSERT_EQ(run.error, "");
   ASSERT_EQ(run.state["SceneId"], scDebug);
@@ -74,7 +53,7 @@ TEST(DebugReplay, ThePlaceIsKeptForTheNextVisitEvenAfterARestart) {
 }
 
 TEST(DebugReplay, InABattleTheSwitchChangesAndTheBattleGoesOn) {
-  const std::string keys = "150 F9\n" + Keys(180, {"Return", "Return", "Escape", "Escape"});
+  const std::string keys = "150 F9\n" + Keys({"Return", "Return", "Escape", "Escape"}, 180);
   const ReplayRun run = Replay(250, keys, kBattleTest);
   ASSERT_EQ(run.error, "");
   EXPECT_EQ(run.state["SceneId"], scBattle);

@@ -1,25 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <initializer_list>
 #include <string>
 
 #include "common/ScratchGame.h"
-#include "graphics/VantraPng.h"
 #include "screens/LS_Name.h"
 #include "screens/MenuReplay.h"
+#include "screens/SceneReplay.h"
 
 namespace {
-
-void Review(const ReplayRun& run, const std::string& name) {
-  if (const char* folder = std::getenv("ZAR_WRITE_GOLDEN")) {
-    WriteBoardPng(run.board, std::string(folder) + "/" + name + ".png");
-    std::printf("%s: 0x%016llxull\n", name.c_str(), static_cast<unsigned long long>(BoardHash(run.board)));
-  }
-}
 
 const std::string kAlex5 = "\x83\x41\x83\x8C\x83\x62\x83\x4E\x83\x58";  // アレックス
 const std::string kKaKaKa = "かかか";
@@ -39,57 +28,6 @@ std::function<void(const TKelProgram&)> OpenNameEntry(std::string name = "") {
   };
 }
 
-// A new game of the game in `folder`, set up at frame 500.
-ReplayRun PlayFrom(const std::filesystem::path& folder, std::uint64_t frames, const std::string& script,
-                   const std::function<void(const TKelProgram&)>& setUp) {
-  HeadlessPlatform machine(ParseInputScript(kMenuNewGame + script, "replay"));
-  TFormKelGameMain* formSeen = nullptr;
-  bool setUpDone = false;
-  SetUpPlatform platform(machine, [&](std::uint64_t frame) {
-    if (setUpDone || frame < kSetUpFrame || formSeen == nullptr) return;
-    setUp(formSeen->GetProgram());
-    setUpDone = true;
-  });
-  TKelLaunchOptions options;
-  options.headless = true;
-  options.frameLimit = frames;
-  options.seed = 1;
-  options.positional = {"x", "x", "Window"};
-  ReplayRun run;
-  TFormKelGameMain form(platform, options);
-  formSeen = &form;
-  form.SetFolders({folder, {}});
-  try {
-    form.FormCreate();
-    form.FormShow();
-    form.Run();
-  } catch (const EVantraDrawAbort&) {
-  } catch (const std::exception& e) {
-    run.error = e.what();
-  }
-  run.state = form.DumpState();
-  run.soundCalls = MelvoxCallLog();
-  if (const TVantraDraw* draw = form.GetProgram().Draw) run.board.CopyRect(0, 0, {0, 0, 320, 240}, draw->Board);
-  form.FormCloseQuery();
-  return run;
-}
-
-std::string Keys(std::initializer_list<const char*> keys, int from = 540) {
-  std::string script;
-  for (const char* key : keys) {
-    script += std::to_string(from) + " " + key + "\n";
-    from += 10;
-  }
-  return script;
-}
-
-int Count(const ReplayRun& run, const std::string& sound) {
-  int count = 0;
-  for (const std::string& call : run.soundCalls)
-    count += call.starts_with("MelvoxPlaySoundEx(") && call.find("/" + sound + ".wav") != std::string::npos;
-  return count;
-}
-
 // "Alex" begins with a letter: the view starts empty. Three of the second
 // row's first kana, up twice and left onto the confirm command: the name is his.
 const std::string kTypeKaKaKa = Keys({"Down", "Return", "Return", "Return", "Up", "Up", "Left"});
@@ -97,7 +35,7 @@ const std::string kConfirm = "620 Return\n";
 
 TEST(NameReplay, ThreeKanaTypedAndConfirmedSurviveASaveAndALoad) {
   ScratchGame copy;
-  const ReplayRun typing = PlayFrom(copy.Folder, 620, kTypeKaKaKa, OpenNameEntry());
+  const ReplayRun typing = MenuReplay(620, kTypeKaKaKa, OpenNameEntry(), copy.Folder);
   ASSERT_EQ(typing.error, "");
   ASSERT_EQ(typing.state["SceneId"], scName);
   EXPECT_EQ(typing.state["NameEntry"]["Name"], kKaKaKa);
@@ -108,12 +46,12 @@ TEST(NameReplay, ThreeKanaTypedAndConfirmedSurviveASaveAndALoad) {
 
   // Confirmed; then to the travellers' book, saved in slot 1, restarted and loaded.
   const std::string saved = kTypeKaKaKa + kConfirm + "700 Down\n720 Right\n740 Return\n780 Return\n880 Return\n";
-  const ReplayRun named = PlayFrom(copy.Folder, 690, saved, OpenNameEntry());
+  const ReplayRun named = MenuReplay(690, saved, OpenNameEntry(), copy.Folder);
   EXPECT_EQ(named.state["SceneId"], scField);
   EXPECT_FALSE(named.state.contains("NameEntry"));
   EXPECT_EQ(named.state["PartyInfo"]["Members"][0]["Name"], kKaKaKa);
   const std::string loaded = saved + "940 Return\n980 F12\n1060 Down\n1065 Return\n1100 Return\n";
-  const ReplayRun back = PlayFrom(copy.Folder, 1180, loaded, OpenNameEntry());
+  const ReplayRun back = MenuReplay(1180, loaded, OpenNameEntry(), copy.Folder);
   ASSERT_EQ(back.error, "");
   EXPECT_EQ(back.state["SceneId"], scField);
   EXPECT_EQ(back.state["SaveSlot"], 1);
@@ -131,7 +69,7 @@ TEST(NameReplay, ASixthCharacterLeadsToConfirmAndASeventhBuzzes) {
   // Up onto ＝ and Decide: the buzzer, the name as it was.
   const ReplayRun seventh = MenuReplay(600, sixth + "570 Up\n580 Return\n", OpenNameEntry(kAlex5));
   EXPECT_EQ(seventh.state["NameEntry"]["Name"], "アレックスか");
-  EXPECT_EQ(Count(seventh, "Buzzer"), 1);
+  EXPECT_EQ(SoundCount(seventh, "Buzzer"), 1);
   // Cancel removes one character; the page command shows katakana.
   const ReplayRun page = MenuReplay(620, sixth + "570 Escape\n580 Left\n590 Return\n", OpenNameEntry(kAlex5));
   EXPECT_EQ(page.state["NameEntry"]["Name"], "アレックス");
@@ -149,7 +87,7 @@ TEST(NameReplay, AnEmptyNameIsNotTakenAndOneByteCellsChangeNothing) {
   // "A " on the first cell: the decision sound, and no half character.
   const ReplayRun letter = MenuReplay(560, Keys({"Return"}), OpenNameEntry());
   EXPECT_EQ(letter.state["NameEntry"]["Name"], "");
-  EXPECT_EQ(Count(letter, "Decision"), 2);  // the title's new game, then the cell
+  EXPECT_EQ(SoundCount(letter, "Decision"), 2);  // the title's new game, then the cell
 }
 
 }  // namespace

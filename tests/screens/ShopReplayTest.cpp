@@ -1,26 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "graphics/VantraPng.h"
 #include "screens/LS_Shop.h"
 #include "screens/MenuReplay.h"
+#include "screens/SceneReplay.h"
 
 namespace {
-
-void Review(const ReplayRun& run, const std::string& name) {
-  if (const char* folder = std::getenv("ZAR_WRITE_GOLDEN")) {
-    WriteBoardPng(run.board, std::string(folder) + "/" + name + ".png");
-    std::printf("%s: 0x%016llxull\n", name.c_str(), static_cast<unsigned long long>(BoardHash(run.board)));
-  }
-}
 
 // What the shop command would hand over, and the party's purse and bag.
 struct Visit {
@@ -46,27 +36,10 @@ std::function<void(const TKelProgram&)> OpenShop(Visit visit, std::shared_ptr<in
   };
 }
 
-// Keys one at a time, 10 frames apart from frame 540.
-std::string Keys(std::initializer_list<const char*> keys, int from = 540) {
-  std::string script;
-  for (const char* key : keys) {
-    script += std::to_string(from) + " " + key + "\n";
-    from += 10;
-  }
-  return script;
-}
-
 int Held(const ReplayRun& run, int itemId) {
   const nlohmann::json& items = run.state["PartyInfo"]["Items"];
   const std::string key = std::to_string(itemId);
   return items.contains(key) ? items[key].get<int>() : 0;
-}
-
-int Count(const ReplayRun& run, const std::string& sound) {
-  int count = 0;
-  for (const std::string& call : run.soundCalls)
-    count += call.starts_with("MelvoxPlaySoundEx(") && call.find("/" + sound + ".wav") != std::string::npos;
-  return count;
 }
 
 const Visit kTownShop{skBuyAndSell, {1, 30, 2, 3}, 500, {}};
@@ -126,7 +99,7 @@ TEST(ShopReplay, SellingThreeAtFiveShowsSevenAndPaysSix) {
   EXPECT_EQ(paid.state["Shop"]["Index"], 0);
   const ReplayRun refused = MenuReplay(660, sold + "640 Return\n", OpenShop(visit, result));
   EXPECT_EQ(refused.state["Shop"]["State"], TKelShopScene::shSellList);
-  EXPECT_EQ(Count(refused, "Buzzer"), 1);
+  EXPECT_EQ(SoundCount(refused, "Buzzer"), 1);
   // Sell only: cancel leaves at once.
   const ReplayRun left = MenuReplay(720, sold + "650 Escape\n", OpenShop(visit, result));
   EXPECT_EQ(left.state["SceneId"], scField);
@@ -153,7 +126,7 @@ TEST(ShopReplay, WhatCannotBeDealtGivesTheBuzzer) {
     const ReplayRun run = MenuReplay(560, Keys({"Return"}), OpenShop(c.visit, result));
     ASSERT_EQ(run.error, "");
     EXPECT_EQ(run.state["Shop"]["State"], c.state);
-    EXPECT_EQ(Count(run, "Buzzer"), 1);
+    EXPECT_EQ(SoundCount(run, "Buzzer"), 1);
     // No deal: the event learns nothing was bought or sold.
     const ReplayRun left = MenuReplay(620, Keys({"Return", "Escape"}), OpenShop(c.visit, result));
     EXPECT_EQ(left.state["SceneId"], scField);

@@ -25,7 +25,7 @@ TEST(ShopRules, QuantityLimitsFollowGoldPriceAndWhatIsHeld) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ShopCanBuy(c.gold, c.price, c.held), c.canBuy);
-    if (c.canBuy) EXPECT_EQ(ShopMaxBuyQuantity(c.gold, c.price, c.held), c.maximum);
+    EXPECT_EQ(ShopMaxBuyQuantity(c.gold, c.price, c.held), c.maximum);
   }
 }
 
