@@ -1,8 +1,8 @@
 #pragma once
 // A screenful of windows that shows what text and windows do — colours,
 // half- and full-width characters, "$" glyphs, a scrolling list, the gold
-// line and the timer — in the game's own skin. A placeholder screen draws it
-// until the real screens exist.
+// line and the timer — in the game's own skin.
+// A developer sees it in the screenshot test of the windows (tests/ui).
 
 #include <memory>
 

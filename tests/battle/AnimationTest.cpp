@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "BattleRig.h"
 #include "battle/GR_Animation.h"
 #include "data/LD_Animation.h"
@@ -174,7 +176,7 @@ TEST_F(AnimationDrawing, AMissingPictureDrawsNothingAndFramesOutsideDoNothing) {
 }
 
 TEST_F(AnimationDrawing, TwoAnimationsOfOnePictureLoadItOnce) {
-  const fs::path game = fs::path(testing::TempDir()) / "animation_once";
+  const fs::path game = fs::path(testing::TempDir()) / ("animation_once_" + std::to_string(::getpid()));
   fs::remove_all(game);
   fs::create_directories(game / "Battle");
   fs::copy_file(DemoGame() / "Battle" / "Slash.png", game / "Battle" / "Cut.png");

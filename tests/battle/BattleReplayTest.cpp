@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include <unistd.h>
+
 #include "common/Replay.h"
 #include "data/LD_DataBase.h"
 #include "data/LD_Map.h"
@@ -44,7 +46,8 @@ void Review(const ReplayRun& run, const std::string& name) {
 // The demo copied to a folder of its own, with its database or a map changed.
 fs::path PatchedDemo(const std::string& name, const std::function<void(TKelDataBase&)>& database,
                      const std::function<void(TKelMap&)>& meadow = nullptr) {
-  const fs::path game = fs::path(testing::TempDir()) / name;
+  // Per process: other checkouts may run the same test in the same /tmp at once.
+  const fs::path game = fs::path(testing::TempDir()) / (name + "_" + std::to_string(::getpid()));
   fs::remove_all(game);
   fs::copy(DemoGame(), game, fs::copy_options::recursive);
   if (database) {

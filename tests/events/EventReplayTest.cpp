@@ -80,7 +80,7 @@ TEST(Events, TheSageAsksAChoiceAndANumberAndTheBellAnswers) {
   ASSERT_EQ(lines.size(), 4u);  // two lines and two choices share the page
   EXPECT_EQ(lines[1], "ようこそ、旅の人。 Ring the bell?");
   EXPECT_EQ(lines[2], "  Yes");
-  EXPECT_EQ(BoardHash(asking.board), 0x61fe83a7fd15828dull);  // the Watchman stands west of the Elder
+  EXPECT_EQ(BoardHash(asking.board), 0x713f8f900ef449e8ull);  // the Watchman stands west of the Elder, the weapon seller in the trees
 
   // Yes, then three presses of Up on the one digit, then Decide.
   const std::string answers = kToSage + "740 Return\n800 Up\n804 Up\n808 Up\n830 Return\n";
@@ -115,8 +115,8 @@ TEST(Events, AParallelKeeperTurnsTheLampEveryHalfSecond) {
 
 namespace {
 
-// In test play F9 on the map opens the debug screen, which shows the windows
-// of the game's skin until it is built; Cancel returns to the map.
+// In test play F9 on the map opens the debug screen on the first page of
+// switches; Cancel returns to the map.
 TEST(Events, F9InTestPlayOpensTheDebugScreen) {
   // Test play skips the logos: the title window is ready after 20 + 34 + 8 frames.
   const std::string keys = "70 Return\n200 F9\n";
@@ -124,8 +124,8 @@ TEST(Events, F9InTestPlayOpensTheDebugScreen) {
   const ReplayRun debug = Replay(230, keys, testPlay);
   ASSERT_EQ(debug.error, "");
   EXPECT_EQ(debug.state["SceneId"], scDebug);
-  Review(debug, "events_debug_showcase");
-  EXPECT_EQ(BoardHash(debug.board), 0x9e8775a3790d691cull);
+  Review(debug, "events_debug_screen");
+  EXPECT_EQ(BoardHash(debug.board), 0xf3867ccfa1b54bb9ull);
   const ReplayRun back = Replay(260, keys + "240 Escape\n", testPlay);
   EXPECT_EQ(back.state["SceneId"], scField);
   // Not outside test play.

@@ -3,6 +3,7 @@
 // shown: the party gets the Quartermaster's kit (what his event gives) without
 // walking to him, or whatever a case needs.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -60,7 +61,8 @@ inline void GiveMenuKitTo(const TKelProgram& program) { GiveMenuKit(*program.Sav
 
 // The set-up may change the game state and the database.
 inline ReplayRun MenuReplay(std::uint64_t frames, const std::string& script,
-                            const std::function<void(const TKelProgram&)>& setUp = GiveMenuKitTo) {
+                            const std::function<void(const TKelProgram&)>& setUp = GiveMenuKitTo,
+                            const std::filesystem::path& game = DemoGame()) {
   HeadlessPlatform machine(ParseInputScript(kMenuNewGame + script, "replay"));
   TFormKelGameMain* formSeen = nullptr;
   bool setUpDone = false;
@@ -77,7 +79,7 @@ inline ReplayRun MenuReplay(std::uint64_t frames, const std::string& script,
   ReplayRun run;
   TFormKelGameMain form(platform, options);
   formSeen = &form;
-  form.SetFolders({DemoGame(), {}});
+  form.SetFolders({game, {}});
   MelvoxClearCallLog();
   try {
     form.FormCreate();

@@ -81,15 +81,6 @@ TEST_F(ScripterScenes, TheShopsResultChoosesItsBranch) {
   }
 }
 
-TEST_F(ScripterScenes, UntilItsScreenIsBuiltTheShopClosesAtOnceHavingSoldNothing) {
-  RunUntilSceneChange(ShopScript({0, 0, 0, 0, 1}));
-  Shop().Update();
-  EXPECT_EQ(game->System.SceneId, scField);
-  Finish();
-  EXPECT_FALSE(On(1));
-  EXPECT_TRUE(On(2));
-}
-
 TEST_F(ScripterScenes, ShopAndNameEntryWaitUntilTheMessageWindowHasGone) {
   TKelMessageWindow& window = *demo.Program().MessageWindow;
   for (const ScriptLine& line : {ScriptLine{10720, 0, "", {0, 0, 0, 0}}, ScriptLine{10740, 0, "", {2, 1, 1}}}) {
@@ -115,7 +106,7 @@ TEST_F(ScripterScenes, NameEntryGetsTheHeroTheTableAndWhetherToStartWithTheName)
   EXPECT_EQ(Name().TablePage, 1);
   EXPECT_TRUE(Name().ShowCurrentName);
   EXPECT_FALSE(On(3));
-  game->System.SceneId = scField;  // the name entry closes
+  game->System.SceneId = scField;
   Finish();
   EXPECT_TRUE(On(3));
 }

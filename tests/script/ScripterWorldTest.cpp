@@ -82,7 +82,7 @@ TEST_F(ScripterWorld, EventsAreErasedCalledAndStopped) {
   scripter.Step();
   ASSERT_EQ(scripter.Depth(), 2);
   EXPECT_EQ(scripter.TopFrame()->EventId, 1);
-  EXPECT_EQ(scripter.TopFrame()->Lines.Line(0).Text, "Safe travels.");
+  EXPECT_EQ(scripter.TopFrame()->Lines.Line(0).Text, "Before you go: tell me your name.");
   scripter.Clear();
   scripter.StartScript(0, MakeScript({{12330, 0, "", {1, 1, 9}}}));
   EXPECT_THROW(scripter.Step(), EKelInvalid);
