@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kFramesPerTenth = 6;
-
 void EndOfScript(TKelgBaseScripter& scripter, TKelgScriptData&, const TKelEventScriptLine&) { scripter.EndScript(); }
 
 // ---------------------------------------------------------------------------
@@ -62,26 +60,26 @@ constexpr TKelScriptCommand kCommands[] = {
     {10810, Teleport, pcWindowClosed},  // teleport
     {10820, MemoriseLocation, pcNone},  // memorise location
     {10830, TeleportToMemorised, pcWindowClosed},  // teleport to memorised location
-    {10840, SkippedUntilBuilt, pcNone},  // board or leave vehicle
-    {10850, SkippedUntilBuilt, pcNone},  // set vehicle location
-    {10860, SkippedUntilBuilt, pcNone},  // set event location
-    {10870, SkippedUntilBuilt, pcNone},  // swap event locations
-    {10910, SkippedUntilBuilt, pcNone},  // get terrain number
-    {10920, SkippedUntilBuilt, pcNone},  // get event number at a position
-    {11010, SkippedUntilBuilt, pcWindowClosed},  // erase screen
-    {11020, SkippedUntilBuilt, pcWindowClosed},  // show screen
-    {11030, SkippedUntilBuilt, pcNone},  // tint screen
-    {11040, SkippedUntilBuilt, pcNone},  // flash screen
-    {11050, SkippedUntilBuilt, pcNone},  // shake screen
-    {11060, SkippedUntilBuilt, pcNone},  // pan screen
-    {11070, SkippedUntilBuilt, pcNone},  // weather
-    {11110, SkippedUntilBuilt, pcWindowClosed},  // show picture
-    {11120, SkippedUntilBuilt, pcWindowClosed},  // move picture
-    {11130, SkippedUntilBuilt, pcWindowClosed},  // erase picture
-    {11210, SkippedUntilBuilt, pcNone},  // show animation on the map
-    {11310, SkippedUntilBuilt, pcNone},  // hero transparency
-    {11320, SkippedUntilBuilt, pcNone},  // flash character
-    {11330, SkippedUntilBuilt, pcNone},  // set move route
+    {10840, BoardOrLeaveVehicle, pcNone},  // board or leave vehicle
+    {10850, SetVehicleLocation, pcNone},  // set vehicle location
+    {10860, SetEventLocation, pcNone},  // set event location
+    {10870, SwapEventLocations, pcNone},  // swap event locations
+    {10910, GetTerrainNumber, pcNone},  // get terrain number
+    {10920, GetEventNumber, pcNone},  // get event number at a position
+    {11010, EraseScreenCommand, pcWindowClosed},  // erase screen
+    {11020, ShowScreenCommand, pcWindowClosed},  // show screen
+    {11030, TintScreen, pcNone},  // tint screen
+    {11040, FlashScreenCommand, pcNone},  // flash screen
+    {11050, ShakeScreen, pcNone},  // shake screen
+    {11060, PanScreen, pcNone},  // pan screen
+    {11070, SetWeather, pcNone},  // weather
+    {11110, ShowPicture, pcWindowClosed},  // show picture
+    {11120, MovePicture, pcWindowClosed},  // move picture
+    {11130, ErasePicture, pcWindowClosed},  // erase picture
+    {11210, ShowMapAnimation, pcNone},  // show animation on the map
+    {11310, HeroTransparency, pcNone},  // hero transparency
+    {11320, FlashCharacter, pcNone},  // flash character
+    {11330, SetMoveRoute, pcNone},  // set move route
     {11340, WaitForAllMovement, pcNone},  // wait for all movement
     {11350, StopAllMovement, pcNone},  // stop all movement
     {11410, WaitCommand, pcNone},  // wait
@@ -92,10 +90,10 @@ constexpr TKelScriptCommand kCommands[] = {
     {11550, SkippedUntilBuilt, pcNone},  // play sound effect
     {11560, SkippedUntilBuilt, pcWindowClosed},  // play movie
     {11610, KeyInput, pcNone},  // key input
-    {11710, SkippedUntilBuilt, pcNone},  // change tile set
-    {11720, SkippedUntilBuilt, pcNone},  // change panorama
-    {11740, SkippedUntilBuilt, pcNone},  // change encounter rate
-    {11750, SkippedUntilBuilt, pcNone},  // change tile
+    {11710, ChangeTileSet, pcNone},  // change tile set
+    {11720, ChangePanorama, pcNone},  // change panorama
+    {11740, ChangeEncounterRate, pcNone},  // change encounter rate
+    {11750, ChangeTile, pcNone},  // change tile
     {11810, SkippedUntilBuilt, pcNone},  // teleport destinations
     {11820, SkippedUntilBuilt, pcNone},  // enable teleport
     {11830, SkippedUntilBuilt, pcNone},  // set escape destination
@@ -392,7 +390,7 @@ std::function<void(int)> TKelgBaseScripter::BranchTarget(const TKelgScriptData& 
   };
 }
 
-void TKelgBaseScripter::WaitTenths(int tenths) { WaitFrames = std::max(1, tenths * kFramesPerTenth); }
+void TKelgBaseScripter::WaitTenths(int tenths) { WaitFrames = std::max(1, TenthsToFrames(tenths)); }
 
 int TKelgBaseScripter::ReadKey(bool triggered) const {
   const TMultiInput& input = Services_.Input;
