@@ -142,7 +142,7 @@ TEST(FieldReplay, TheBoatIsBoardedSailedAndLeftOnTheFarShore) {
   EXPECT_EQ(aboard.state["Party"]["Facing"], 3);
   ExpectAt(aboard.state["Boat"], {5, 12, 7});
   Review(aboard, "field_boat");
-  EXPECT_EQ(BoardHash(aboard.board), 0xe8c90cc0ca20faf3ull);  // the boat on the lake, the airship parked, the knight, the race starter and the finish post
+  EXPECT_EQ(BoardHash(aboard.board), 0x92d6c54177d79ee3ull);  // the boat on the lake, the airship parked, the knight, the race starter, the finish post and the weather stone, in light rain
 
   // The boat keeps to the water: the lake's east shore stops it.
   const std::string sail = board + "920 Right 200\n";
@@ -164,7 +164,7 @@ TEST(FieldReplay, TheAirshipRisesFliesAndLandsOnlyOnGround) {
   ExpectAt(flying.state["Party"], {5, 13, 5});  // over the lake
   ExpectAt(flying.state["Airship"], {5, 13, 5});
   Review(flying, "field_airship");
-  EXPECT_EQ(BoardHash(flying.board), 0xbd5c4e5d1bced086ull);  // raised above its shadow
+  EXPECT_EQ(BoardHash(flying.board), 0x56af397546b3494full);  // raised above its shadow, in light rain
 
   const std::string overWater = flight + "1260 Return\n";
   const ReplayRun refused = Replay(1350, overWater);

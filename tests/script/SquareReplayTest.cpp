@@ -191,7 +191,7 @@ TEST(SquareReplay, TheMeadowRaceIsWonBeforeTheTimerRunsOut) {
   EXPECT_EQ(running.state["PartyInfo"]["TimerRunning"], true);
   EXPECT_EQ(running.state["PartyInfo"]["TimerVisible"], true);
   Review(running, "square_race_timer");
-  EXPECT_EQ(BoardHash(running.board), 0xcb42004b8eb424feull);  // 00:18 at the top left, the hero by the starter, the knight
+  EXPECT_EQ(BoardHash(running.board), 0x2e09d5587925e87dull);  // 00:18 at the top left, the hero by the starter, the knight, light rain
 
   // Around the lake to the flag at (18, 4).
   keys.Then(60, "Up", 40).Then(50, "Right", 120).Then(130, "Down", 24);
