@@ -169,8 +169,37 @@ std::uint8_t TreePixel(int x, int y) {
   return GrassPixel(x, y);
 }
 
+// The shrine's floor: large pale flagstones.
+std::uint8_t FlagstonePixel(int x, int y) {
+  if (x == 0 || y == 0 || (y == 8 && x > 0) || (x == 8 && y < 8)) return wpRockDark;
+  return Noise(x, y, 11) == 0 ? wpRock : wpRockLight;
+}
+
+// The chasm the shrine's bridge spans: darkness with a ragged rock rim.
+std::uint8_t ChasmPixel(int x, int y) {
+  if (y < 2 + Noise(x, 0, 3)) return wpRockDark;
+  return Noise(x, y, 17) == 0 ? wpPurpleDark : wpOutline;
+}
+
+// Tiles 100..103 belong to the shrine: two chasms that look alike (only
+// the first becomes the bridge), the bridge's planks and a rune circle.
+std::uint8_t ShrineTilePixel(int k, int x, int y) {
+  switch (k) {
+    case 101: return (x == 2 || x == 13) ? wpWoodDark : (y % 4 == 3 ? wpWoodDark : wpWoodLight);
+    case 103: {
+      const int d2 = (x * 2 - 15) * (x * 2 - 15) + (y * 2 - 15) * (y * 2 - 15);
+      if (d2 >= 144 && d2 <= 196) return wpPurpleLight;
+      if (d2 < 16 || (d2 < 144 && (x == 7 || x == 8 || y == 7 || y == 8))) return wpPurple;
+      return FlagstonePixel(x, y);
+    }
+    default: return ChasmPixel(x, y);
+  }
+}
+
 std::uint8_t LowerTilePixel(int k, int x, int y) {
   if (k == 143) return wpClear;  // open sky: the panorama shows through
+  if (k >= 100 && k <= 103) return ShrineTilePixel(k, x, y);
+  if (k == 104) return FlagstonePixel(x, y);
   switch (k % 16) {
     case 0: return GrassPixel(x, y);
     case 1: return (y % 5 == 2 && x % 6 == (y / 5) % 6) ? std::uint8_t{wpGrassDark} : GrassPixel(x, y);

@@ -38,6 +38,8 @@ const DemoPicture kPictures[] = {
     {"Battle/Flame.png", DrawFlameSheet},
     {"Battle/Sparkle.png", DrawSparkleSheet},
     {"CharSet/Knight.png", DrawKnightSetPicture},
+    {"Picture/StainedGlass.png", DrawStainedGlassPicture},
+    {"Battle/Runes.png", DrawRuneSheet},
 };
 
 void WriteSounds(const std::filesystem::path& folder) {
