@@ -319,4 +319,64 @@ TEST_F(ScripterMap, TheStateDumpShowsTheScreenAndThePicturesShown) {
   EXPECT_EQ(state["Screen"]["Animation"], 0);
 }
 
+TEST_F(ScripterMap, VehiclesArePlacedAndBoardedByScript) {
+  TKelgParty& hero = game->Party;
+  Run(MakeScript({{10850, 0, "", {0, 0, 1, 4, 5}}}));
+  EXPECT_EQ(game->Boat.MapId, 1);
+  EXPECT_EQ(game->Boat.X, 4);
+  EXPECT_EQ(game->Boat.Y, 5);
+  // From variables 7, 8 and 9.
+  game->System.SetVariable(7, 1);
+  game->System.SetVariable(8, 6);
+  game->System.SetVariable(9, 7);
+  Run(MakeScript({{10850, 0, "", {1, 1, 7, 8, 9}}}));
+  EXPECT_EQ(game->Ship.X, 6);
+  EXPECT_EQ(game->Ship.Y, 7);
+  // No such vehicle: nothing moves.
+  Run(MakeScript({{10850, 0, "", {3, 0, 1, 9, 9}}, {10850, 0, "", {-1, 0, 1, 9, 9}}}));
+  EXPECT_NE(game->Airship.X, 9);
+  EXPECT_NE(hero.X, 9);
+
+  // The airship on the hero's cell is boarded; the ridden airship, when
+  // placed, takes its rider along.
+  game->Airship.SetPosition(hero.MapId, hero.X, hero.Y);
+  Run(MakeScript({{10840}}));
+  EXPECT_TRUE(hero.Aboard);
+  EXPECT_EQ(hero.VehicleType, 3);
+  Run(MakeScript({{10850, 0, "", {2, 0, 1, 3, 4}}}));
+  EXPECT_EQ(hero.X, 3);
+  EXPECT_EQ(hero.Y, 4);
+  EXPECT_EQ(game->Airship.X, 3);
+  EXPECT_EQ(game->Airship.Y, 4);
+}
+
+TEST_F(ScripterMap, TheTileSetIsChangedAndAnUnknownOneIsReported) {
+  Run(MakeScript({{11710, 0, "", {1}}}));
+  EXPECT_EQ(game->Map.GetChipSetId(), 1);
+  game->Scripter->StartScript(0, MakeScript({{11710, 0, "", {77}}}));
+  EXPECT_THROW(game->Scripter->Step(), EKelInvalid);
+}
+
+TEST_F(ScripterMap, PicturesAreShownAndMovedToPositionsFromVariables) {
+  game->System.SetVariable(3, 40);
+  game->System.SetVariable(4, 50);
+  Run(MakeScript({{11110, 0, "StainedGlass", {2, 1, 3, 4, 0, 150, 20, 1, 90, 80, 70, 60, 0, 0}}}));
+  const TKelgPictureItem& picture = Picture(2);
+  EXPECT_EQ(picture.X, 40);
+  EXPECT_EQ(picture.Y, 50);
+  EXPECT_EQ(picture.Magnification, 150);
+  EXPECT_EQ(picture.Transparency, 20);
+  EXPECT_EQ(picture.UseColorKey, 1);
+  EXPECT_EQ(picture.Saturation, 60);
+  game->System.SetVariable(3, 100);
+  EXPECT_EQ(WaitOf({11120, 0, "", {2, 1, 3, 4, 0, 50, 0, 0, 100, 100, 100, 100, 0, 0, 1, 1}}), 6);
+  EXPECT_EQ(picture.TargetX, 100);
+  EXPECT_EQ(picture.TargetY, 50);
+  EXPECT_EQ(picture.TargetMagnification, 50);
+  EXPECT_EQ(picture.MoveFrames, 6);
+  for (int i = 0; i < 6; ++i) game->Picture.UpdateAll();
+  EXPECT_EQ(picture.X, 100);
+  EXPECT_EQ(picture.Magnification, 50);
+}
+
 }  // namespace
