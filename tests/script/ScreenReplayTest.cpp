@@ -72,6 +72,11 @@ TEST(ScreenReplay, TheMeadowStoneTurnsTheRainToSnowAndBack) {
   const ReplayRun again = Replay(1100, touch + "1050 Return\n");
   EXPECT_EQ(Switch(again, 500), 0);
   EXPECT_EQ(again.state["Screen"]["Weather"], 1);
+
+  // Weather outlasts a change of map: the village clears its own sky.
+  const ReplayRun home = Replay(900, "385 Return\n520 Right 120\n720 Left 40\n");
+  EXPECT_EQ(home.state["MapId"], 1);
+  EXPECT_EQ(home.state["Screen"]["Weather"], 0);
 }
 
 TEST(ScreenReplay, TheShrineIsTintedAndItsBrazierRaisesTheBridge) {

@@ -287,7 +287,7 @@ TEST_F(ScripterMap, AChangeOfMapErasesPicturesAndStopsTheAnimationButKeepsTintAn
   EXPECT_TRUE(Picture(3).Shown());
   EXPECT_EQ(game->Screen.AnimationPlaying, 1);
   Run(MakeScript({{11070, 0, "", {2, 1}}}));  // after the village's own clear sky
-  Run(MakeScript({{10810, 0, "", {3, 5, 20}}}));  // the town
+  Run(MakeScript({{10810, 0, "", {20, 18, 7}}}));  // the square, which has no weather of its own
   EXPECT_FALSE(Picture(3).Shown());
   EXPECT_EQ(game->Screen.AnimationPlaying, 0);
   EXPECT_EQ(game->Screen.FlashLevel, 0);
