@@ -18,7 +18,6 @@ namespace {
 constexpr int kToneMax = 200;
 constexpr int kFlashChannelMax = 31;
 constexpr int kLastTransition = 20;  // every kind from here on draws nothing
-constexpr int kMagnificationMax = 2000;
 constexpr int kEffectPowerMax = 1000;
 // Pan distances beyond any map's size; kept so that the camera's target stays small.
 constexpr int kPanTilesMax = 500;
@@ -52,7 +51,7 @@ TKelPictureLook PictureLook(const TKelgBaseScripter& scripter, const TKelEventSc
   TKelPictureLook look;
   look.X = x;
   look.Y = y;
-  look.Magnification = std::clamp(line.Param(5), 0, kMagnificationMax);
+  look.Magnification = std::clamp(line.Param(5), 0, kPictureMagnificationMax);
   look.Transparency = std::clamp(line.Param(6), 0, 100);
   look.Red = std::clamp(line.Param(8), 0, kToneMax);
   look.Green = std::clamp(line.Param(9), 0, kToneMax);

@@ -30,6 +30,12 @@ double WithoutWholeTurns(double angle) {
   return angle > 0 ? kTurn : -kTurn;
 }
 
+// Far outside the view either way, and small enough for the drawing's sums.
+int ClampToScreenRange(std::int64_t value) {
+  constexpr std::int64_t kFar = 1 << 20;
+  return static_cast<int>(std::clamp(value, -kFar, kFar));
+}
+
 }  // namespace
 
 void TKelgPictureItem::DescribeField(int id, TCatalogVarData& v, bool /*loading*/) {
@@ -210,8 +216,11 @@ void TKelgPictureItem::Draw(TVantraBoard& board, const TKelgScreen& screen) {
   Sheet.ScreenColor.SetAll(RoundEven(Red), RoundEven(Green), RoundEven(Blue), RoundEven(Saturation), screen.FlashRed,
                            screen.FlashGreen, screen.FlashBlue, screen.FlashLevelRounded(), true);
   Sheet.Opacity = std::clamp(RoundEven(kOpaque - Transparency * kOpaque / 100), 0, kOpaque);
-  const int x = RoundEven(X) + screen.ShakeX, y = RoundEven(Y) + screen.ShakeY;
-  const double zoom = Magnification / 100;
+  // A position from a damaged save may be any real: the sums stay in range.
+  const int x = ClampToScreenRange(static_cast<std::int64_t>(RoundEven(X)) + screen.ShakeX);
+  const int y = ClampToScreenRange(static_cast<std::int64_t>(RoundEven(Y)) + screen.ShakeY);
+  // Also a zoom from a damaged save stays one the drawing can size.
+  const double zoom = Magnification > 0 ? std::min(Magnification, double{kPictureMagnificationMax}) / 100 : 0;
   const int originX = Sheet.GetWidth() / 2, originY = Sheet.GetHeight() / 2;
   const TVantraRect source = Sheet.GetBounds();
   const int angle = RoundEven(Angle) & (kTurn - 1);

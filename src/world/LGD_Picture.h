@@ -16,6 +16,8 @@ class TKelgScreen;
 class TKelgPicture;
 
 inline constexpr int kPictureCount = 20;
+// The largest zoom a picture is drawn with, percent.
+inline constexpr int kPictureMagnificationMax = 2000;
 
 enum TKelPictureEffect : std::int32_t { peNone, peRotation, peWave };
 

@@ -39,9 +39,6 @@ int FlooredMod(std::int64_t value, int size) {
   return static_cast<int>(r < 0 ? r + size : r);
 }
 
-int ClampToInt(std::int64_t value) {
-  return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
 
 // How far above the character's feet an animation is centred, by the
 // animation's vertical position: head, middle, feet.
@@ -179,7 +176,8 @@ void TKelgScreen::UpdateShake() {
   // A negative speed can make the step negative: the offset then stays put.
   const std::int64_t limit = std::max<std::int64_t>(static_cast<std::int64_t>(ShakeStrength) * ShakeSpeed / 4 + 1, 0);
   const std::int64_t target = static_cast<std::int64_t>(std::clamp(wave, -1e15, 1e15));
-  ShakeX = ClampToInt(std::min(std::max(target, ShakeX - limit), ShakeX + limit));
+  const std::int64_t shaken = std::min(std::max(target, ShakeX - limit), ShakeX + limit);
+  ShakeX = static_cast<int>(std::clamp<std::int64_t>(shaken, -kShakeLimit, kShakeLimit));
 }
 
 void TKelgScreen::UpdateAnimation() {

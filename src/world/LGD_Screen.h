@@ -36,6 +36,9 @@ public:
   static constexpr int kMaxWeatherStrength = 2;
   // The weather field repeats every 320 × 160 pixels; its offset is kept in 1/16 pixel.
   static constexpr int kWeatherWidth = 320, kWeatherHeight = 160;
+  // However strong a script's shake, the offset stays far off screen but
+  // small enough for the drawing's sums.
+  static constexpr int kShakeLimit = 1 << 16;
 
   struct TParticle {
     int Life = 0, X = 0, Y = 0;

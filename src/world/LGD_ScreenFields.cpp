@@ -70,4 +70,6 @@ void TKelgScreen::AfterLoad() {
   WeatherStrength = std::clamp(WeatherStrength, 0, 2);
   WeatherX = std::clamp(WeatherX, 0, kWeatherWidth * 16 - 1);
   WeatherY = std::clamp(WeatherY, 0, kWeatherHeight * 16 - 1);
+  ShakeX = std::clamp(ShakeX, -kShakeLimit, kShakeLimit);
+  ShakeY = std::clamp(ShakeY, -kShakeLimit, kShakeLimit);
 }
