@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -97,6 +98,15 @@ TEST(ScreenShake, ASpeedBelowMinusTwoSwingsTheOtherWay) {
         ASSERT_LE(std::abs(screen.ShakeX), 2 * std::abs(strength) + 1) << strength << " " << speed;
       }
     }
+  // A strength past any screen is held where the drawing's sums stay in range.
+  screen.Clear();
+  screen.SetShake(INT_MAX, 1000, 100);
+  int widest = 0;
+  for (int i = 0; i < 100; ++i) {
+    screen.Update();
+    widest = std::max(widest, std::abs(screen.ShakeX));
+  }
+  EXPECT_EQ(widest, TKelgScreen::kShakeLimit);
 }
 
 TEST(ScreenWeather, KindAndStrengthStayInTheirRanges) {
