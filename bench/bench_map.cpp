@@ -1,6 +1,7 @@
 // One frame of a busy map (both layers full, water, animated tiles and
 // autotiles changing, a panorama behind open cells, 50 walking characters),
-// updated and drawn headless, beside plain copies of a full 16-bit frame.
+// updated and drawn headless, beside plain copies of a full 16-bit frame;
+// and the same frame under heavy rain with four large pictures above it.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,8 @@
 #include "shell/Random.h"
 #include "state/LGD_SaveData.h"
 #include "world/LGD_MapEvent.h"
+#include "world/LGD_Picture.h"
+#include "world/LGD_Screen.h"
 #include "world/MapView.h"
 
 namespace {
@@ -70,11 +73,35 @@ struct BusyMap {
   }
   ~BusyMap() { MelvoxRelease(); }
 
+  // Rain at full strength, and four pictures of twice their size over most
+  // of the view: one still, one rotating, one waving, one half transparent.
+  void AddEffects() {
+    save->Screen.SetWeather(wtRain, TKelgScreen::kMaxWeatherStrength);
+    const struct {
+      double x, y;
+      int effect, power, transparency;
+    } pictures[] = {{80, 100, peNone, 0, 0}, {240, 100, peRotation, 6, 0}, {100, 150, peWave, 8, 0},
+                    {220, 150, peNone, 0, 50}};
+    int id = 1;
+    for (const auto& p : pictures) {
+      TKelPictureLook look;
+      look.X = p.x;
+      look.Y = p.y;
+      look.Magnification = 200;
+      look.Transparency = p.transparency;
+      look.Effect = p.effect;
+      look.EffectPower = p.power;
+      save->Picture.Item(id++).Show("StainedGlass", look, false, true);
+    }
+  }
+
   void Frame(TVantraBoard& board) {
     TKelgMap& map = save->Map;
     ++save->System.FrameCount;
     for (int i = 0; i < map.CharacterCount(); ++i) map.CharacterAt(i).Updated = false;
     for (int i = 0; i < map.CharacterCount(); ++i) map.CharacterAt(i).Update();
+    save->Screen.Update();
+    save->Picture.UpdateAll();
     map.Panorama().UpdateFrame();
     DrawMapView(map, board);
   }
@@ -116,6 +143,21 @@ void BM_MapFrame(benchmark::State& state) {
   state.counters["full_frame_copies"] = perFrame / SecondsPerFullFrameCopy();
 }
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_MapFrameWithEffects(benchmark::State& state) {
+  BusyMap busy;
+  busy.AddEffects();
+  TVantraBoard board(320, 240);
+  for (int i = 0; i < 60; ++i) busy.Frame(board);  // the rain under way
+  const double start = CpuSeconds();
+  for (auto _ : state) {
+    busy.Frame(board);
+    benchmark::DoNotOptimize(board.ScanLine(0));
+  }
+  const double perFrame = (CpuSeconds() - start) / static_cast<double>(state.iterations());
+  state.counters["full_frame_copies"] = perFrame / SecondsPerFullFrameCopy();
+}
+BENCHMARK(BM_MapFrameWithEffects)->Unit(benchmark::kMicrosecond);
 
 void BM_FullFrameCopy(benchmark::State& state) {
   TVantraBoard source(320, 240), target(320, 240);

@@ -11,15 +11,7 @@
 
 namespace {
 
-constexpr int kFramesPerTenth = 6;
-
 void EndOfScript(TKelgBaseScripter& scripter, TKelgScriptData&, const TKelEventScriptLine&) { scripter.EndScript(); }
-
-// ---------------------------------------------------------------------------
-// Commands whose handlers come with later work point here: their lines do
-// nothing yet. As a group is built, its entries below take its handlers.
-void SkippedUntilBuilt(TKelgBaseScripter&, TKelgScriptData&, const TKelEventScriptLine&) {}
-// ---------------------------------------------------------------------------
 
 // Every command code the interpreter knows, in ascending code order. A nil
 // handler marks a line that only the line before it reads.
@@ -62,26 +54,26 @@ constexpr TKelScriptCommand kCommands[] = {
     {10810, Teleport, pcWindowClosed},  // teleport
     {10820, MemoriseLocation, pcNone},  // memorise location
     {10830, TeleportToMemorised, pcWindowClosed},  // teleport to memorised location
-    {10840, SkippedUntilBuilt, pcNone},  // board or leave vehicle
-    {10850, SkippedUntilBuilt, pcNone},  // set vehicle location
-    {10860, SkippedUntilBuilt, pcNone},  // set event location
-    {10870, SkippedUntilBuilt, pcNone},  // swap event locations
-    {10910, SkippedUntilBuilt, pcNone},  // get terrain number
-    {10920, SkippedUntilBuilt, pcNone},  // get event number at a position
-    {11010, SkippedUntilBuilt, pcWindowClosed},  // erase screen
-    {11020, SkippedUntilBuilt, pcWindowClosed},  // show screen
-    {11030, SkippedUntilBuilt, pcNone},  // tint screen
-    {11040, SkippedUntilBuilt, pcNone},  // flash screen
-    {11050, SkippedUntilBuilt, pcNone},  // shake screen
-    {11060, SkippedUntilBuilt, pcNone},  // pan screen
-    {11070, SkippedUntilBuilt, pcNone},  // weather
-    {11110, SkippedUntilBuilt, pcWindowClosed},  // show picture
-    {11120, SkippedUntilBuilt, pcWindowClosed},  // move picture
-    {11130, SkippedUntilBuilt, pcWindowClosed},  // erase picture
-    {11210, SkippedUntilBuilt, pcNone},  // show animation on the map
-    {11310, SkippedUntilBuilt, pcNone},  // hero transparency
-    {11320, SkippedUntilBuilt, pcNone},  // flash character
-    {11330, SkippedUntilBuilt, pcNone},  // set move route
+    {10840, BoardOrLeaveVehicle, pcNone},  // board or leave vehicle
+    {10850, SetVehicleLocation, pcNone},  // set vehicle location
+    {10860, SetEventLocation, pcNone},  // set event location
+    {10870, SwapEventLocations, pcNone},  // swap event locations
+    {10910, GetTerrainNumber, pcNone},  // get terrain number
+    {10920, GetEventNumber, pcNone},  // get event number at a position
+    {11010, EraseScreenCommand, pcWindowClosed},  // erase screen
+    {11020, ShowScreenCommand, pcWindowClosed},  // show screen
+    {11030, TintScreen, pcNone},  // tint screen
+    {11040, FlashScreenCommand, pcNone},  // flash screen
+    {11050, ShakeScreen, pcNone},  // shake screen
+    {11060, PanScreen, pcNone},  // pan screen
+    {11070, SetWeather, pcNone},  // weather
+    {11110, ShowPicture, pcWindowClosed},  // show picture
+    {11120, MovePicture, pcWindowClosed},  // move picture
+    {11130, ErasePicture, pcWindowClosed},  // erase picture
+    {11210, ShowMapAnimation, pcNone},  // show animation on the map
+    {11310, HeroTransparency, pcNone},  // hero transparency
+    {11320, FlashCharacter, pcNone},  // flash character
+    {11330, SetMoveRoute, pcNone},  // set move route
     {11340, WaitForAllMovement, pcNone},  // wait for all movement
     {11350, StopAllMovement, pcNone},  // stop all movement
     {11410, WaitCommand, pcNone},  // wait
@@ -92,10 +84,10 @@ constexpr TKelScriptCommand kCommands[] = {
     {11550, PlaySoundEffect, pcNone},  // play sound effect
     {11560, PlayMovie, pcWindowClosed},  // play movie
     {11610, KeyInput, pcNone},  // key input
-    {11710, SkippedUntilBuilt, pcNone},  // change tile set
-    {11720, SkippedUntilBuilt, pcNone},  // change panorama
-    {11740, SkippedUntilBuilt, pcNone},  // change encounter rate
-    {11750, SkippedUntilBuilt, pcNone},  // change tile
+    {11710, ChangeTileSet, pcNone},  // change tile set
+    {11720, ChangePanorama, pcNone},  // change panorama
+    {11740, ChangeEncounterRate, pcNone},  // change encounter rate
+    {11750, ChangeTile, pcNone},  // change tile
     {11810, TeleportDestinations, pcNone},  // teleport destinations
     {11820, EnableTeleport, pcNone},  // enable teleport
     {11830, EscapeDestination, pcNone},  // set escape destination
@@ -392,7 +384,7 @@ std::function<void(int)> TKelgBaseScripter::BranchTarget(const TKelgScriptData& 
   };
 }
 
-void TKelgBaseScripter::WaitTenths(int tenths) { WaitFrames = std::max(1, tenths * kFramesPerTenth); }
+void TKelgBaseScripter::WaitTenths(int tenths) { WaitFrames = std::max(1, TenthsToFrames(tenths)); }
 
 int TKelgBaseScripter::ReadKey(bool triggered) const {
   const TMultiInput& input = Services_.Input;

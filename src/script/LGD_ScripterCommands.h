@@ -2,7 +2,13 @@
 // The command table and the handlers of each command group; private to the
 // interpreter.
 
+#include <algorithm>
+#include <climits>
+#include <utility>
+
 #include "script/LGD_Scripter.h"
+
+class TKelgParty;
 
 using TKelCommandHandler = void (*)(TKelgBaseScripter& scripter, TKelgScriptData& frame,
                                     const TKelEventScriptLine& line);
@@ -89,10 +95,50 @@ void ChangeHeroTitle(TKelgBaseScripter& scripter, TKelgScriptData& frame, const 
 void ChangeHeroGraphic(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
 void ChangeHeroFace(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
 
-// Map commands.
+// Frames of a duration in tenths of a second; a script's value of any size
+// or sign gives 0 or more without overflowing.
+inline int TenthsToFrames(std::int32_t tenths) {
+  constexpr int kFramesPerTenth = 6;
+  return std::clamp(tenths, 0, INT_MAX / kFramesPerTenth) * kFramesPerTenth;
+}
+// The hero on the map; nil for an interpreter that has no map.
+TKelgParty* MapHero(const TKelgBaseScripter& scripter);
+// A position given as a selector, then x and y: the numbers themselves when
+// the selector is 0, else the contents of the variables they number.
+std::pair<std::int32_t, std::int32_t> PositionOperand(const TKelgBaseScripter& scripter, std::int32_t selector,
+                                                      std::int32_t x, std::int32_t y);
+
+// Map commands: the hero, vehicles, events and the map's tiles.
 void Teleport(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
 void MemoriseLocation(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
 void TeleportToMemorised(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void BoardOrLeaveVehicle(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void SetVehicleLocation(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void SetEventLocation(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void SwapEventLocations(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void GetTerrainNumber(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void GetEventNumber(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void HeroTransparency(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void FlashCharacter(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void SetMoveRoute(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void ChangeTileSet(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void ChangePanorama(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void ChangeEncounterRate(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void ChangeTile(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+
+// Screen commands: transitions, tint, flash, shake, pan, weather, pictures
+// and animations on the map.
+void EraseScreenCommand(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void ShowScreenCommand(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void TintScreen(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void FlashScreenCommand(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void ShakeScreen(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void PanScreen(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void SetWeather(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void ShowPicture(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void MovePicture(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void ErasePicture(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
+void ShowMapAnimation(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);
 
 // Scene-calling commands.
 void Battle(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);

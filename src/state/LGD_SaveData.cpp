@@ -26,10 +26,11 @@ TKelgSaveData::TKelgSaveData(TKelProgram& program, std::shared_ptr<TKelGameFonts
       MessageLines(program.MessagePool),
       Player(Battlers),
       PartyInfo(Battlers, &program.Folders),
-      Map(program, System, Screen, Panorama, Party, {&Boat, &Ship, &Airship}),
+      Map(program, System, Screen, Picture, Panorama, Party, {&Boat, &Ship, &Airship}),
       Panorama(program.Folders, Map),
       Monster(Battlers),
       Program(program) {
+  Picture.SetFolders(&program.Folders);
   ConnectBattlers(program);
 }
 
@@ -101,6 +102,8 @@ void TKelgSaveData::DumpState(nlohmann::json& state) const {
                          {"ScrollOffset", screen->ScrollOffset}, {"Slots", slots}};
   }
   Map.DumpState(state);
+  Screen.DumpState(state);
+  Picture.DumpState(state);
   PartyInfo.DumpState(state);
   if (Scripter) Scripter->DumpState(state);
   state["Party"] = {{"MapId", Party.MapId},         {"X", Party.X},

@@ -12,6 +12,7 @@
 #include "state/LGD_System.h"
 #include "world/LGD_MapEvent.h"
 #include "world/LGD_Panorama.h"
+#include "world/LGD_Picture.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
@@ -38,16 +39,18 @@ int WrapAxis(int value, int size) { return static_cast<int>(FlooredMod(value, si
 
 }  // namespace
 
-TKelgMap::TKelgMap(TKelProgram& program, TKelgSystem& system, TKelgScreen& screen, TKelgPanorama& panorama,
-                   TKelgParty& hero, std::array<TKelgShip*, 3> vehicles)
+TKelgMap::TKelgMap(TKelProgram& program, TKelgSystem& system, TKelgScreen& screen, TKelgPicture& pictures,
+                   TKelgPanorama& panorama, TKelgParty& hero, std::array<TKelgShip*, 3> vehicles)
     : ChipSetGraphic(program.Folders),
       CharSetGraphic(program.Folders),
       Owner(program),
       GameSystem(system),
       ScreenEffects(screen),
+      PictureList(pictures),
       PanoramaLayer(panorama),
       HeroCharacter(hero),
       Vehicles(vehicles) {
+  screen.AttachMap(*this);
   Clear();
 }
 
@@ -135,24 +138,32 @@ bool TKelgMap::SetScrollY(std::int64_t value) {
 bool TKelgMap::ScrollDown(int amount) {
   if (!SetScrollY(ScrollY + amount)) return false;
   PanoramaLayer.ScrollDown(amount);
+  PictureList.ScrollDown(amount);
+  ScreenEffects.ScrollDown(amount);
   return true;
 }
 
 bool TKelgMap::ScrollUp(int amount) {
   if (!SetScrollY(ScrollY - amount)) return false;
   PanoramaLayer.ScrollUp(amount);
+  PictureList.ScrollUp(amount);
+  ScreenEffects.ScrollUp(amount);
   return true;
 }
 
 bool TKelgMap::ScrollRight(int amount) {
   if (!SetScrollX(ScrollX + amount)) return false;
   PanoramaLayer.ScrollRight(amount);
+  PictureList.ScrollRight(amount);
+  ScreenEffects.ScrollRight(amount);
   return true;
 }
 
 bool TKelgMap::ScrollLeft(int amount) {
   if (!SetScrollX(ScrollX - amount)) return false;
   PanoramaLayer.ScrollLeft(amount);
+  PictureList.ScrollLeft(amount);
+  ScreenEffects.ScrollLeft(amount);
   return true;
 }
 

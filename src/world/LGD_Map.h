@@ -21,6 +21,7 @@
 struct TKelProgram;
 class TKelgSystem;
 class TKelgScreen;
+class TKelgPicture;
 class TKelgPanorama;
 class TKelgParty;
 class TKelgShip;
@@ -39,8 +40,8 @@ inline constexpr int kSideAny = 4;  // can the cell be stood on at all
 
 class TKelgMap : public TCatalogBaseItem {
 public:
-  TKelgMap(TKelProgram& program, TKelgSystem& system, TKelgScreen& screen, TKelgPanorama& panorama,
-           TKelgParty& hero, std::array<TKelgShip*, 3> vehicles);
+  TKelgMap(TKelProgram& program, TKelgSystem& system, TKelgScreen& screen, TKelgPicture& pictures,
+           TKelgPanorama& panorama, TKelgParty& hero, std::array<TKelgShip*, 3> vehicles);
   ~TKelgMap();
 
   // The saved fields back to a new game's values.
@@ -109,6 +110,7 @@ public:
   const TKelgParty& Hero() const { return HeroCharacter; }
   TKelgShip& Vehicle(int index) { return *Vehicles[index]; }
   TKelgScreen& Screen() { return ScreenEffects; }
+  TKelgPicture& Pictures() { return PictureList; }
   TKelgPanorama& Panorama() { return PanoramaLayer; }
   TKelgSystem& System() { return GameSystem; }
   TKelProgram& Program() { return Owner; }
@@ -149,6 +151,7 @@ private:
   TKelProgram& Owner;
   TKelgSystem& GameSystem;
   TKelgScreen& ScreenEffects;
+  TKelgPicture& PictureList;
   TKelgPanorama& PanoramaLayer;
   TKelgParty& HeroCharacter;
   std::array<TKelgShip*, 3> Vehicles;

@@ -5,6 +5,11 @@
 
 #include <algorithm>
 
+namespace {
+// Particles start part-way through their lives, so that weather begins mid-fall.
+constexpr int kFirstLifeSpan = 40;
+}  // namespace
+
 void TKelgScreen::DescribeField(int id, TCatalogVarData& v, bool /*loading*/) {
   switch (id) {
     case 1: v.Number("TargetRed", &TargetRed, 100); break;
@@ -52,6 +57,8 @@ void TKelgScreen::Clear() {
   AnimationId = AnimationTarget = AnimationCount = 0;
   AnimationPlaying = AnimationFullScreen = 0;
   Weather = WeatherStrength = 0;
+  for (TParticle& p : Particles)
+    p = {ParticleRandom.Next(kFirstLifeSpan), ParticleRandom.Next(kWeatherWidth), ParticleRandom.Next(kWeatherHeight)};
 }
 
 void TKelgScreen::AfterLoad() {
@@ -61,4 +68,8 @@ void TKelgScreen::AfterLoad() {
   AnimationCount = std::max(AnimationCount, 0);
   Weather = std::clamp(Weather, 0, 2);
   WeatherStrength = std::clamp(WeatherStrength, 0, 2);
+  WeatherX = std::clamp(WeatherX, 0, kWeatherWidth * 16 - 1);
+  WeatherY = std::clamp(WeatherY, 0, kWeatherHeight * 16 - 1);
+  ShakeX = std::clamp(ShakeX, -kShakeLimit, kShakeLimit);
+  ShakeY = std::clamp(ShakeY, -kShakeLimit, kShakeLimit);
 }

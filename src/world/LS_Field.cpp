@@ -49,6 +49,7 @@ void TKelFieldScene::Update() {
   // The timer's shown second changed: pages may depend on it.
   if (game.PartyInfo.UpdateTimer()) map.RefreshEvents();
   game.Screen.Update();
+  game.Picture.UpdateAll();
   if (game.Scripter) game.Scripter->UpdateFrame();
   map.Panorama().UpdateFrame();
   DoTransfer();
@@ -107,7 +108,11 @@ void TKelFieldScene::DoTransfer() {
   TransferPending = false;
   const int oldMap = hero.MapId;
   hero.TransferTo(TransferMapId, TransferX, TransferY);
-  if (hero.MapId != oldMap) game.Screen.SetFlash(0, 0, 0, 0, 0);
+  if (hero.MapId != oldMap) {
+    game.Screen.SetFlash(0, 0, 0, 0, 0);
+    game.Picture.EraseAll();
+    game.Screen.StopAnimation();
+  }
   if (dark) hero.ResetAnimation();
   RefreshCharacters();
   if (!dark) ShowScreen(System().Transition(tsTeleportShow));

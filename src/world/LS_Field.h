@@ -29,11 +29,13 @@ public:
   // Game over when nobody of the party is alive.
   void CheckGameOver();
 
+  // The screen's brightness is 0: a transition would show nothing.
+  bool ScreenDark();
+
   bool Shown = false;
   bool TransferPending = false;
   int TransferMapId = 0, TransferX = 0, TransferY = 0;
 
 private:
-  bool ScreenDark();
   bool ForceDrawFlag = false;
 };

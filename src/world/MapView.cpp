@@ -8,6 +8,7 @@
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
+#include "world/LGD_Picture.h"
 #include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
 
@@ -191,4 +192,8 @@ void DrawMapView(TKelgMap& map, TVantraBoard& board) {
   TKelgShip& airship = map.Vehicle(2);
   if (airship.Flying && airship.IsOnScreen()) airship.Draw(board);
   chips.EndCachedFrame();
+
+  screen.DrawWeather(board);
+  screen.DrawAnimation(board);
+  map.Pictures().DrawAll(board, screen);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One frame of the map view: panorama, tile layers, characters by layer and
-// row, and the star tiles above them.
+// row, the star tiles above them, then the weather, the map's animation and
+// the pictures.
 
 #include <array>
 #include <cstdint>

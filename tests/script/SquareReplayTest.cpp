@@ -191,7 +191,7 @@ TEST(SquareReplay, TheMeadowRaceIsWonBeforeTheTimerRunsOut) {
   EXPECT_EQ(running.state["PartyInfo"]["TimerRunning"], true);
   EXPECT_EQ(running.state["PartyInfo"]["TimerVisible"], true);
   Review(running, "square_race_timer");
-  EXPECT_EQ(BoardHash(running.board), 0x7b5d92b96c33e5b8ull);  // 00:18 at the top left, the hero by the starter, the knight, the cave mouth
+  EXPECT_EQ(BoardHash(running.board), 0x66c81ab18edba163ull);  // 00:18 at the top left, the hero by the starter, the knight, the cave mouth, light rain
 
   // Around the lake to the flag at (18, 4).
   keys.Then(60, "Up", 40).Then(50, "Right", 120).Then(130, "Down", 24);

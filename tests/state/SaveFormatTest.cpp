@@ -294,3 +294,71 @@ TEST_F(SaveFormat, TheFileIsTheMagicThenChunks100To114InOrder) {
   EXPECT_TRUE(std::equal(first.begin(), first.end(), chunks[114].begin() + 2));
   EXPECT_GT(Game.Header.SaveTime, 36526.0);  // after 2000
 }
+
+namespace {
+
+// The chunk ids of one record, in the order written.
+std::vector<int> ChunkIds(const Bytes& record) {
+  TStreamReader reader(record, "record");
+  std::vector<int> ids;
+  for (std::int32_t id = reader.ReadBer(); id != 0; id = reader.ReadBer()) {
+    ids.push_back(id);
+    reader.Take(static_cast<std::size_t>(reader.ReadBer()));
+  }
+  return ids;
+}
+
+}  // namespace
+
+// Every field away from its default is written, and reading the record back
+// gives the same record: nothing of the screen or a picture is lost in a save.
+TEST_F(SaveFormat, EveryScreenAndPictureFieldSurvivesASave) {
+  TKelgScreen& screen = Game.Screen;
+  screen.Clear();
+  screen.TargetRed = 1, screen.TargetGreen = 2, screen.TargetBlue = 3, screen.TargetSaturation = 4;
+  screen.TintRed = 11.5, screen.TintGreen = 12.5, screen.TintBlue = 13.5, screen.TintSaturation = 14.5;
+  screen.TintFrames = 15;
+  screen.FlashRed = 21, screen.FlashGreen = 22, screen.FlashBlue = 23, screen.FlashLevel = 24.5, screen.FlashFrames = 25;
+  screen.ShakeStrength = 31, screen.ShakeSpeed = 32, screen.ShakeX = 33, screen.ShakeY = 34, screen.ShakeFrames = 35;
+  screen.WeatherX = 4100, screen.WeatherY = 2200;
+  screen.AnimationId = 43, screen.AnimationTarget = 10001, screen.AnimationCount = 45;
+  screen.AnimationPlaying = 1, screen.AnimationFullScreen = 1;
+  screen.Weather = 2, screen.WeatherStrength = 1;
+  const Bytes screenBytes = Written(screen);
+  EXPECT_EQ(ChunkIds(screenBytes), (std::vector<int>{1, 2, 3, 4, 11, 12, 13, 14, 15, 21, 22, 23, 24, 25, 31, 32, 33,
+                                                      34, 35, 41, 42, 43, 44, 45, 46, 47, 48, 49}));
+  screen.Clear();
+  TStreamReader screenReader(screenBytes, "screen");
+  screen.LoadFromStream(screenReader);
+  EXPECT_EQ(Written(screen), screenBytes);
+
+  Game.Picture.Reset();
+  TKelgPictureItem& picture = Game.Picture.Item(20);
+  picture.Name = "StainedGlass";
+  picture.StartX = 2.5, picture.StartY = 3.5, picture.X = 4.5, picture.Y = 5.5;
+  picture.ScrollWithMap = 1;
+  picture.Magnification = 7.5, picture.Transparency = 8.5;
+  picture.UseColorKey = 1;
+  picture.Red = 11.5, picture.Green = 12.5, picture.Blue = 13.5, picture.Saturation = 14.5;
+  picture.Effect = peWave, picture.EffectPower = 16.5;
+  picture.TargetX = 31.5, picture.TargetY = 32.5;
+  picture.TargetMagnification = 33, picture.TargetTransparency = 34;
+  picture.TargetRed = 41, picture.TargetGreen = 42, picture.TargetBlue = 43, picture.TargetSaturation = 44;
+  picture.TargetEffectPower = 46, picture.MoveFrames = 51, picture.Angle = 52.5, picture.WavePhase = 53;
+  EXPECT_EQ(ChunkIds(Written(picture)), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 31, 32,
+                                                           33, 34, 41, 42, 43, 44, 46, 51, 52, 53}));
+  TStreamWriter writer;
+  Game.Picture.SaveToStream(writer);
+  const Bytes pictureBytes = writer.TakeBytes();
+  Game.Picture.Reset();
+  TStreamReader pictureReader(pictureBytes, "pictures");
+  Game.Picture.LoadFromStream(pictureReader);
+  TStreamWriter again;
+  Game.Picture.SaveToStream(again);
+  EXPECT_EQ(again.TakeBytes(), pictureBytes);
+  // The picture's file is read again, with its transparent colour.
+  const TKelgPictureItem& loaded = Game.Picture.Item(20);
+  EXPECT_GT(loaded.Sheet.GetWidth(), 0);
+  EXPECT_TRUE(loaded.Sheet.Transparent);
+  EXPECT_EQ(Game.Picture.Item(19).Sheet.GetWidth(), 0);
+}

@@ -169,8 +169,58 @@ std::uint8_t TreePixel(int x, int y) {
   return GrassPixel(x, y);
 }
 
+// The shrine's floor: large pale flagstones.
+std::uint8_t FlagstonePixel(int x, int y) {
+  if (x == 0 || y == 0 || (y == 8 && x > 0) || (x == 8 && y < 8)) return wpRockDark;
+  return Noise(x, y, 11) == 0 ? wpRock : wpRockLight;
+}
+
+// The chasm the shrine's bridge spans: darkness with a ragged rock rim.
+std::uint8_t ChasmPixel(int x, int y) {
+  if (y < 2 + Noise(x, 0, 3)) return wpRockDark;
+  return Noise(x, y, 17) == 0 ? wpPurpleDark : wpOutline;
+}
+
+// The shrine's walls: dark ashlar blocks in staggered courses.
+std::uint8_t ShrineWallPixel(int x, int y) {
+  if (y % 8 == 7 || (x + (y / 8) * 8) % 16 == 0) return wpOutline;
+  if (y % 8 == 0) return wpPurpleLight;
+  return Noise(x, y, 13) == 0 ? wpRockDark : wpPurpleDark;
+}
+
+// A lancet of coloured glass set in the wall, above which the window's
+// picture is shown.
+std::uint8_t ShrineWindowPixel(int x, int y) {
+  const int dx = x * 2 - 15;
+  const bool inside = x >= 4 && x <= 11 && y >= 2 && y <= 14 && (y >= 6 || dx * dx + (y - 6) * (y - 6) * 4 <= 64);
+  if (!inside) return ShrineWallPixel(x, y);
+  if (x == 4 || x == 11 || y == 14 || x == 7 || y == 9) return wpOutline;
+  return (x < 7) == (y < 9) ? wpCrystalLight : wpFireLight;
+}
+
+// Tiles 100..103 belong to the shrine: two chasms that look alike (only
+// the first becomes the bridge), the bridge's planks and a rune circle;
+// 105 is its wall, 106 the window in the wall and 107 the way out.
+std::uint8_t ShrineTilePixel(int k, int x, int y) {
+  switch (k) {
+    case 101: return (x == 2 || x == 13) ? wpWoodDark : (y % 4 == 3 ? wpWoodDark : wpWoodLight);
+    case 103: {
+      const int d2 = (x * 2 - 15) * (x * 2 - 15) + (y * 2 - 15) * (y * 2 - 15);
+      if (d2 >= 144 && d2 <= 196) return wpPurpleLight;
+      if (d2 < 16 || (d2 < 144 && (x == 7 || x == 8 || y == 7 || y == 8))) return wpPurple;
+      return FlagstonePixel(x, y);
+    }
+    default: return ChasmPixel(x, y);
+  }
+}
+
 std::uint8_t LowerTilePixel(int k, int x, int y) {
   if (k == 143) return wpClear;  // open sky: the panorama shows through
+  if (k >= 100 && k <= 103) return ShrineTilePixel(k, x, y);
+  if (k == 104) return FlagstonePixel(x, y);
+  if (k == 105) return ShrineWallPixel(x, y);
+  if (k == 106) return ShrineWindowPixel(x, y);
+  if (k == 107) return y < 2 ? ShrineWallPixel(x, y) : std::uint8_t{x < 2 || x > 13 ? wpRockDark : wpOutline};
   switch (k % 16) {
     case 0: return GrassPixel(x, y);
     case 1: return (y % 5 == 2 && x % 6 == (y / 5) % 6) ? std::uint8_t{wpGrassDark} : GrassPixel(x, y);
@@ -231,9 +281,21 @@ std::uint8_t BellPixel(int x, int y) {
   return wpClear;
 }
 
+// The shrine's brazier (upper tile 100): a stone bowl on a foot, a flame above.
+std::uint8_t BrazierPixel(int x, int y) {
+  const int dx = x * 2 - 15;
+  if (y >= 13) return x >= 5 && x <= 10 ? (y == 13 ? wpRockLight : wpRockDark) : wpClear;
+  if (y >= 10) return x >= 7 && x <= 8 ? wpRock : wpClear;
+  if (y >= 7) return dx * dx <= (11 - y) * 40 ? (y == 7 ? wpRockLight : wpRock) : wpClear;
+  const int flame = (7 - y) * 2;  // narrower towards the tip
+  if (dx * dx > flame * flame / 2 + 4) return wpClear;
+  return dx * dx < flame ? wpFireLight : (y < 3 ? wpFireDark : wpFire);
+}
+
 std::uint8_t UpperTilePixel(int u, int x, int y) {
   if (u == 46 || u == 47) return ChestPixel(u == 47, x, y);
   if (u == 48) return BellPixel(x, y);
+  if (u == 100) return BrazierPixel(x, y);
   switch (u % 16) {
     case 0: return wpClear;
     case 1: return Disc(x, y, 8, 9, 36, wpLeaf, wpLeafDark);  // bush

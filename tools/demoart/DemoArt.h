@@ -60,6 +60,11 @@ struct Note {
 void WriteMidi(const std::string& path, int beatsPerMinute, const std::vector<int>& programs,
                const std::vector<Note>& notes);
 
+// The shrine: the stained-glass window ("Picture", 96 × 128, index 0 the
+// see-through background) and the rune circle's animation sheet ("Battle").
+void DrawStainedGlassPicture(TVantraBitmap& bitmap);
+void DrawRuneSheet(TVantraBitmap& bitmap);
+
 // Music as standard MIDI files, and the system sounds as waves.
 void WriteTitleMusic(const std::string& path);
 void WriteGameOverMusic(const std::string& path);

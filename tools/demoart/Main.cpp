@@ -43,6 +43,8 @@ const DemoPicture kPictures[] = {
     {"Backdrop/Cave.png", DrawCaveBackdrop},
     {"Backdrop/CaveBurning.png", DrawBurningCaveBackdrop},
     {"CharSet/Cave.png", DrawCaveSetPicture},
+    {"Picture/StainedGlass.png", DrawStainedGlassPicture},
+    {"Battle/Runes.png", DrawRuneSheet},
 };
 
 void WriteSounds(const std::filesystem::path& folder) {
