@@ -12,6 +12,7 @@
 #include "state/LGD_System.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_Teleport.h"
+#include "shell/StateText.h"
 
 namespace {
 
@@ -463,6 +464,7 @@ void TKelgPartyInfo::DumpState(nlohmann::json& state) const {
     else hero["Id"] = MemberId(i);
     party["Members"].push_back(hero);
   }
+  AddRecordFields(*this, party);
   state["PartyInfo"] = party;
 
   // Heroes outside the party that scripts changed.

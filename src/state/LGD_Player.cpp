@@ -595,6 +595,7 @@ void TKelgPlayerItem::DumpState(nlohmann::json& hero) const {
   hero["CharSetIndex"] = CharSetIndex();
   hero["FaceName"] = StateText(FaceName());
   hero["FaceIndex"] = FaceIndex();
+  AddRecordFields(*this, hero);
 }
 
 void TKelgPoolLines::AddLine(const std::string& line) {

@@ -12,6 +12,7 @@
 #include "script/LGD_Scripter.h"
 #include "shell/KelProgram.h"
 #include "world/LGD_ScriptHost.h"
+#include "shell/StateText.h"
 
 // The characters and the map refer to each other: each is handed the others
 // by reference here and uses them only after construction.
@@ -110,8 +111,11 @@ void TKelgSaveData::DumpState(nlohmann::json& state) const {
                     {"Y", Party.Y},                 {"Direction", Party.Direction},
                     {"Facing", Party.Facing},       {"VehicleType", Party.VehicleType},
                     {"EncounterCount", Party.EncounterCount}};
+  AddRecordFields(Party, state["Party"]);
   const std::pair<const char*, const TKelgShip*> vehicles[] = {{"Boat", &Boat}, {"Ship", &Ship}, {"Airship", &Airship}};
-  for (const auto& [name, vehicle] : vehicles)
+  for (const auto& [name, vehicle] : vehicles) {
     state[name] = {{"MapId", vehicle->MapId}, {"X", vehicle->X}, {"Y", vehicle->Y}};
+    AddRecordFields(*vehicle, state[name]);
+  }
   if (const auto* battle = dynamic_cast<const TKelBattleScene*>(Program.Scenes[scBattle])) battle->DumpState(state);
 }

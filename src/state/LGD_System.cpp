@@ -336,6 +336,7 @@ void TKelgSystem::DumpState(nlohmann::json& state) const {
   state["Variables"] = Variables;
   state["CurrentMusic"] = MusicState(CurrentMusic);
   state["MemorisedMusic"] = MusicState(MemorizedMusic);
+  state["MemorizedMusic"] = state["MemorisedMusic"];
   // Only what a script has set apart from the database.
   nlohmann::json overrides = nlohmann::json::object();
   for (int slot = 0; slot < kMusicSlotCount; ++slot)
@@ -351,4 +352,5 @@ void TKelgSystem::DumpState(nlohmann::json& state) const {
                           {"Escape", EscapeAllowed != 0},
                           {"Save", SaveAllowed != 0},
                           {"Menu", MenuAllowed != 0}};
+  AddRecordFields(*this, state);
 }

@@ -17,6 +17,7 @@
 #include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
 #include "world/TileIds.h"
+#include "shell/StateText.h"
 
 namespace {
 
@@ -351,6 +352,7 @@ void TKelgMap::DumpState(nlohmann::json& state) const {
                                          {"Active", event.Active},
                                          {"StartPending", event.StartPending},
                                          {"Processing", event.Processing}};
+    AddRecordFields(event, events[std::to_string(event.Key)]);
   }
   state["Events"] = events;
 }

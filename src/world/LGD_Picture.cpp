@@ -344,6 +344,7 @@ void TKelgPicture::DumpState(nlohmann::json& state) const {
                                      {"Magnification", item->Magnification},
                                      {"Transparency", item->Transparency},
                                      {"Effect", item->Effect}};
+    AddRecordFields(*item, pictures[std::to_string(key)]);
   }
   state["Pictures"] = pictures;
 }

@@ -16,6 +16,7 @@
 #include "world/LGD_MapEvent.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_Ship.h"
+#include "shell/StateText.h"
 
 namespace {
 
@@ -280,4 +281,5 @@ void TKelgScreen::DumpState(nlohmann::json& state) const {
                      {"Weather", Weather},
                      {"WeatherStrength", WeatherStrength},
                      {"Animation", AnimationPlaying != 0 ? AnimationId : 0}};
+  AddRecordFields(*this, state["Screen"]);
 }

@@ -30,7 +30,8 @@ std::string Keys(std::initializer_list<std::pair<int, const char*>> keys) {
 // The dump without what runs on regardless of saving: counters of frames,
 // the scene, and which slot was used.
 nlohmann::json Comparable(nlohmann::json state) {
-  for (const char* member : {"frames", "FrameCount", "SceneId", "SaveSlot", "SaveFile"}) state.erase(member);
+  // SaveCount: saving counts itself in the game it writes.
+  for (const char* member : {"frames", "FrameCount", "SceneId", "SaveSlot", "SaveFile", "SaveCount"}) state.erase(member);
   return state;
 }
 

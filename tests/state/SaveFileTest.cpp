@@ -34,6 +34,13 @@ nlohmann::json Comparable(nlohmann::json state) {
   state.erase("SaveSlot");
   // Not kept in a save: it restarts at 0 with every load.
   state["PartyInfo"].erase("VictoryCount");
+  // Set again by entering the map on loading; the game below never ran a
+  // frame, so it has not entered its map yet.
+  for (const char* character : {"Party", "Boat", "Ship", "Airship"})
+    for (const char* field : {"Active", "Layer", "Direction", "Facing", "CameraFollows", "CameraTargetX", "CameraTargetY"})
+      state[character].erase(field);
+  // The save count of the map file the party stands on: the file may have changed.
+  state["Party"].erase("MapSaveCount");
   return state;
 }
 
@@ -87,6 +94,13 @@ TEST(SaveFile, ASaveReadBackGivesTheSameGameExceptTheVictoryCount) {
   TKelgSaveData& game = demo.Game();
   PlaySome(game);
   const nlohmann::json before = demo.form->DumpState();
+  // The dump names what a save holds by its field names, counts up to date.
+  EXPECT_EQ(before["SaveAllowed"], 0);
+  EXPECT_EQ(before["Screen"]["TintRed"], 55.5);
+  EXPECT_EQ(before["Pictures"]["3"]["Angle"], 12.25);
+  EXPECT_EQ(before["Party"]["CameraTargetX"], 1000);
+  EXPECT_EQ(before["PartyInfo"]["MemberCount"], before["PartyInfo"]["Members"].size());
+  EXPECT_EQ(before["VariableCount"], 7);
   ASSERT_EQ(game.Save(7), TKelSaveResult::Saved) << game.LastError;
   EXPECT_TRUE(fs::exists(copy.Folder / "Save07.ksd"));
   const std::vector<std::uint8_t> written = FileBytes(copy.Slot(7));
@@ -142,9 +156,9 @@ TEST(SaveFile, AMapEditedSinceTheSaveKeepsThePartyButRebuildsItsEventsAndInterpr
   TKelgSaveData& game = demo.Game();
   ASSERT_TRUE(game.Load(1)) << game.LastError;
   const nlohmann::json loaded = demo.form->DumpState();
-  EXPECT_EQ(loaded["Party"], saved["Party"]);
+  EXPECT_EQ(Comparable(loaded)["Party"], Comparable(saved)["Party"]);
   EXPECT_EQ(Comparable(loaded)["PartyInfo"], Comparable(saved)["PartyInfo"]);
-  EXPECT_EQ(loaded["Boat"], saved["Boat"]);
+  EXPECT_EQ(Comparable(loaded)["Boat"], Comparable(saved)["Boat"]);
   EXPECT_EQ(loaded["Variables"], saved["Variables"]);
   // The first event stands where the edited file puts it, not erased, not moved.
   EXPECT_EQ(loaded["Events"]["1"]["X"], 2);
