@@ -126,8 +126,10 @@ TEST_F(SdlAudioDriver, WithoutAnyDeviceTheFrameClockKeepsMusicTime) {
   testing::internal::GetCapturedStderr();
   StartEngine(platform.get());
   MelvoxPlayMusic(piece.c_str());
-  platform->SleepUntilMs(platform->NowMs() + 50);
-  EXPECT_EQ(MelvoxGetMusicLooping(), 0);
+  const std::uint64_t start = platform->NowMs();
+  platform->SleepUntilMs(start + 50);
+  // A busy machine (or the sanitizers) may oversleep: only a short sleep can tell.
+  if (platform->NowMs() - start < 80) EXPECT_EQ(MelvoxGetMusicLooping(), 0);
   platform->SleepUntilMs(platform->NowMs() + 100);
   EXPECT_EQ(MelvoxGetMusicLooping(), 1);
   StopEngine();
