@@ -69,7 +69,10 @@ inline int FuzzDataDecoder(std::span<const std::uint8_t> data, TDataRewriter rew
 inline const char* FuzzSeedFolder() { return std::getenv("ZARKIT_FUZZ_SEEDS"); }
 
 inline void SeedBytes(const std::string& name, std::span<const std::uint8_t> bytes) {
-  if (const char* folder = FuzzSeedFolder()) WriteFileReplacing(std::filesystem::path(folder) / name, bytes);
+  if (const char* folder = FuzzSeedFolder()) {
+    std::filesystem::create_directories(folder);
+    WriteFileReplacing(std::filesystem::path(folder) / name, bytes);
+  }
 }
 
 // Copies the files matching each pattern ("Sound/*.wav", "*/*.png": paths

@@ -19,11 +19,11 @@
 #include <utility>
 
 #include "FuzzChecks.h"
+#include "common/TestPlatform.h"
 #include "data/LD_DataBase.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "graphics/VantraDraw.h"
-#include "platform/Platform.h"
 #include "shell/GameMain.h"
 #include "shell/LS_Scene.h"
 #include "state/LGD_SaveData.h"
@@ -38,41 +38,6 @@ constexpr int kMaxLines = 256;
 constexpr int kMaxParams = 16;
 constexpr std::uint8_t kAutoStart = 3;
 constexpr std::uint8_t kParallel = 4;
-
-// No window and no sound; Decide, Down and Cancel pressed on their own beats,
-// so that messages close, choices move and the menu opens and closes.
-class TFuzzMachine final : public Platform {
-public:
-  std::uint64_t NowMs() override { return Now; }
-  void SleepUntilMs(std::uint64_t deadline) override { Now = std::max(Now, deadline); }
-  std::vector<InputEvent> PumpEvents(std::uint64_t frame) override {
-    std::vector<InputEvent> fresh;
-    for (const auto& [key, beat] : {std::pair{Key::Return, 9u}, std::pair{Key::Down, 23u}, std::pair{Key::Escape, 97u}}) {
-      if (frame % beat == 0) fresh.push_back({InputEvent::Kind::KeyDown, static_cast<std::uint8_t>(key), 0});
-      if (frame % beat == 1) fresh.push_back({InputEvent::Kind::KeyUp, static_cast<std::uint8_t>(key), 0});
-    }
-    for (const InputEvent& event : fresh) Held[event.code] = event.kind == InputEvent::Kind::KeyDown;
-    Pending.insert(Pending.end(), fresh.begin(), fresh.end());
-    return fresh;
-  }
-  std::vector<InputEvent> TakeInputEvents() override { return std::exchange(Pending, {}); }
-  bool KeyDown(Key key) override { return Held[static_cast<std::size_t>(key)]; }
-  bool IsActive() override { return true; }
-  bool QuitRequested() override { return false; }
-  void Present(const TVantraBoard&) override {}
-  void SetScreenMode(ScreenMode, bool) override {}
-  void SetTitle(std::string_view) override {}
-  int AudioRate() override { return 44100; }
-  void SetAudioSource(AudioSource*) override {}
-  void LockAudio() override {}
-  void UnlockAudio() override {}
-  void ShowError(std::string_view, std::string_view) override {}
-
-private:
-  std::uint64_t Now = 0;
-  std::vector<InputEvent> Pending;
-  std::array<bool, static_cast<std::size_t>(Key::Count)> Held{};
-};
 
 class TInput {
 public:
@@ -141,7 +106,8 @@ struct TScratchGame {
 // One player for the whole run: every input starts a new game on it.
 struct TFuzzGame {
   TScratchGame Folder;
-  TFuzzMachine Machine;
+  TestPlatform Machine;
+  std::uint64_t LastFrame = 0;
   std::unique_ptr<TFormKelGameMain> Form;
   std::int32_t StartMap = 0;
   std::vector<std::uint8_t> StartMapBytes;
@@ -152,6 +118,17 @@ struct TFuzzGame {
     options.seed = 1;
     options.positional = {"TestPlay"};
     Form = std::make_unique<TFormKelGameMain>(Machine, options);
+    // Decide, Down and Cancel on their own beats, so that messages close,
+    // choices move and the menu opens and closes.
+    Machine.OnSleep = [this](TestPlatform& machine) {
+      const std::uint64_t frame = Form->GetProgram().Draw->FramesDone();
+      if (frame == LastFrame) return;
+      LastFrame = frame;
+      for (const auto& [key, beat] : {std::pair{Key::Return, 9u}, std::pair{Key::Down, 23u}, std::pair{Key::Escape, 97u}}) {
+        if (frame % beat == 0) machine.Press(key);
+        if (frame % beat == 1) machine.Release(key);
+      }
+    };
     Form->SetFolders({Folder.Path, {}, std::make_shared<TKelProblemLog>([](const std::string&) {})});
     Form->FormCreate();
     Form->FormShow();
