@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A long headless replay of the demo: walking the village and talking to the
-# Elder and the Sage, over and over. Prints the peak memory of a short run and
+# Elder and the Sage, over and over, with a restart before every round. Prints the peak memory of a short run and
 # of the long one; the long run must not need more than the short one (plus a
 # margin for the pages of the maps and pictures it reaches later).
 #   scripts/soak.sh [FRAMES] [BUILD]
@@ -14,15 +14,17 @@ margin_kb=${ZARKIT_SOAK_MARGIN_KB:-4096}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# New game, then rounds of 800 frames from the start (10, 9) that end where
-# they began: to the Elder at (5, 5) and back, then to the Sage at (15, 4)
-# and back, declining her offer.
+# Rounds of 1000 frames: F12 back to the title and a new game, then from the
+# start (10, 9) to the Elder at (5, 5) and back, and to the Sage at (15, 4)
+# and back, declining her offer. The restart puts the hero back where the
+# round expects him, however the village's animals got in his way.
 {
-  echo "385 Enter"
-  for ((t = 500; t + 800 < frames; t += 800)); do
+  for ((t = 0; t + 1000 <= frames; t += 1000)); do
+    printf '%d F12\n%d Enter\n' $t $((t + 150))
+    w=$((t + 300))
     printf '%d Left 40\n%d Up 24\n%d Enter\n%d Enter\n%d Down 24\n%d Right 40\n' \
-      $t $((t + 45)) $((t + 80)) $((t + 150)) $((t + 240)) $((t + 270))
-    s=$((t + 330))
+      $w $((w + 45)) $((w + 80)) $((w + 150)) $((w + 240)) $((w + 270))
+    s=$((w + 330))
     printf '%d Right 40\n%d Up 32\n%d Enter\n%d Down\n%d Enter\n%d Enter\n%d Down 32\n%d Left 40\n' \
       $s $((s + 45)) $((s + 90)) $((s + 160)) $((s + 170)) $((s + 240)) $((s + 290)) $((s + 330))
   done
@@ -48,8 +50,8 @@ begin=$(date +%s)
 early=$(peak_of "$short")
 late=$(peak_of "$frames")
 seconds=$(($(date +%s) - begin))
-where=$(sed -n 's/.*"MapId": *\([0-9]*\).*/\1/p' "$work/state.json" | head -1)
-echo "soak: peak memory ${early} kB after $short frames, ${late} kB after $frames frames (${seconds}s; last on map ${where:-?})"
+where=$(awk '/"Party": \{/ { party = 1 } party && /"MapId"/ { gsub(/[^0-9]/, ""); print; exit }' "$work/state.json")
+echo "soak: peak memory ${early} kB after $short frames, ${late} kB after $frames frames (${seconds}s; the hero last on map ${where:-?})"
 if ((late > early + margin_kb)); then
   echo "soak: memory grew by $((late - early)) kB" >&2
   exit 1

@@ -6,7 +6,6 @@
 #include <csignal>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <utility>

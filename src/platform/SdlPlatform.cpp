@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <utility>
