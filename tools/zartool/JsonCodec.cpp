@@ -500,8 +500,9 @@ std::string FormatJson(const TJson& json) {
 }
 
 TJson ParseJsonDocument(std::string_view text) {
-  // The parser and the codec recurse into what they read: depth is bounded
-  // before either sees the text, so no document can exhaust the stack.
+  // What reads the document further (the codec, the writer, a parser of
+  // another version) may recurse: depth is bounded before any of them sees
+  // the text, so no document can exhaust the stack.
   int depth = 0;
   bool inString = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
