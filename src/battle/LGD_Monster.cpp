@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <numeric>
 
 #include "data/LD_DataBase.h"
@@ -44,6 +45,7 @@ int RandomLivingHero(const TKelgUnitServices& services) {
 void TKelgMonsterItem::Clear() {
   TKelgUnitItem::Clear();
   EnemyId = 0;
+  Missing = false;
   X = Y = 0;
   Sprite.Clear();
   FlashRed = FlashGreen = FlashBlue = 0;
@@ -51,7 +53,19 @@ void TKelgMonsterItem::Clear() {
   FlashFrames = BlinkFrames = FadeFrames = BurstFrames = 0;
 }
 
-const TKelMonsterItem& TKelgMonsterItem::Record() const { return DataBase().KelMonster.ById(EnemyId); }
+const TKelMonsterItem& TKelgMonsterItem::Record() const {
+  static const TKelMonsterItem kBlank;
+  if (Missing) return kBlank;
+  return DataBaseEntry(DataBase().KelMonster, EnemyId);
+}
+
+int TKelgMonsterItem::AnimationY(int position) const {
+  switch (position) {
+    case 0: return Y - Sprite.GetHeight() / 2;
+    case 2: return Y + Sprite.GetHeight() / 2;
+    default: return Y;
+  }
+}
 
 std::string TKelgMonsterItem::GetName() const { return Record().Name; }
 std::int32_t TKelgMonsterItem::GetMaxHp() const { return Record().MaxHp; }
@@ -72,9 +86,12 @@ std::int32_t TKelgMonsterItem::GetHitRate() const { return Record().OftenMisses 
 
 void TKelgMonsterItem::LoadSprite() {
   Sprite.Clear();
-  if (Services.Folders == nullptr) return;
+  Sprite.SetSize(0, 0);
+  if (Services.Folders == nullptr || Missing) return;
   const TKelMonsterItem& record = Record();
+  Sprite.AutoSize = true;
   Sprite.LoadFromFile(FindAsset(*Services.Folders, record.GraphicName, "Monster", kImageExtensions), false);
+  Sprite.Transparent = true;
   if (record.Hue != 0) Sprite.RotateHue(record.Hue);
 }
 
@@ -87,7 +104,7 @@ void TKelgMonsterItem::SetupFromDatabase(std::int32_t enemyId) {
 }
 
 void TKelgMonsterItem::Transform(std::int32_t enemyId) {
-  DataBase().KelMonster.ById(enemyId);  // an unknown enemy raises before anything changes
+  DataBaseEntry(DataBase().KelMonster, enemyId);  // an unknown enemy raises before anything changes
   EnemyId = enemyId;
   HP = std::min(HP, GetMaxHp());
   MP = std::max(MP, GetMaxMp());
@@ -104,10 +121,9 @@ void TKelgMonsterItem::StartFlash(int red, int green, int blue, double strength,
 }
 
 void TKelgMonsterItem::UpdateEffects() {
-  if (FlashFrames > 0) {
-    --FlashFrames;
-    FlashStrength -= FlashStrength / (FlashFrames + 1);
-  }
+  // A flash of 0 frames (an animation's, set every frame) lasts that one frame.
+  if (FlashFrames > 0) --FlashFrames;
+  FlashStrength -= FlashStrength / (FlashFrames + 1);
   if (BlinkFrames > 0) --BlinkFrames;
   if (FadeFrames > 0) --FadeFrames;
   if (BurstFrames > 0) --BurstFrames;
@@ -151,7 +167,7 @@ std::vector<std::int64_t> TKelgMonsterItem::ActionWeights() const {
     std::int64_t& weight = weights[static_cast<std::size_t>(i)];
     const TKelMonsterActItem& act = *actions.ItemAt(i);
     if (weight == 0 || act.ActKind != makSkill) continue;
-    const TKelSkillItem& skill = DataBase().KelSkill.ById(act.SkillId);
+    const TKelSkillItem& skill = DataBaseEntry(DataBase().KelSkill, act.SkillId);
     if (skill.SkillType != skNormal) continue;
     if (skill.Scope == ssSelf && !SkillIsUseful(skill)) weight = 0;
     if (skill.Scope == ssOneAlly || skill.Scope == ssAllAllies) {
@@ -184,7 +200,7 @@ void TKelgMonsterItem::TakeAction(const TKelMonsterActItem& act) {
     case makSkill: {
       Action.Kind = akSkill;
       Action.SkillId = act.SkillId;
-      const TKelSkillItem& skill = DataBase().KelSkill.ById(act.SkillId);
+      const TKelSkillItem& skill = DataBaseEntry(DataBase().KelSkill, act.SkillId);
       if (skill.SkillType != skNormal) break;
       switch (skill.Scope) {
         case ssOneEnemy: {
@@ -230,7 +246,7 @@ void TKelgMonsterItem::TakeAction(const TKelMonsterActItem& act) {
 
 void TKelgMonsterItem::ChooseAction() {
   Action.Reset();
-  if (!CanAct()) return;
+  if (Missing || !CanAct()) return;
   if (AttacksEnemiesRandomly() || Charged != 0) {
     const int target = RandomLivingHero(Services);
     if (target < 0) return;
@@ -277,13 +293,31 @@ TKelgMonsterItem& TKelgMonster::Monster(int index) const {
   return *enemy;
 }
 
+void TKelgMonster::Clear() {
+  TCatalog::Clear();
+  TroopId = 0;
+  AnimationId = 0;
+  AnimationTarget = 0;
+  AnimationCount = 0;
+  AnimationPlaying = false;
+}
+
 void TKelgMonster::SetupTroop(std::int32_t troopId) {
   Clear();
-  const TKelMonGroupItem& troop = Services.DataBase->KelMonGroup.ById(troopId);
+  const TKelMonGroupItem& troop = DataBaseEntry(Services.DataBase->KelMonGroup, troopId);
   TroopId = troopId;
   for (int i = 0; i < troop.Members.Count(); ++i) {
     const TKelMonGroupMonsterItem& member = *troop.Members.ItemAt(i);
     auto& enemy = static_cast<TKelgMonsterItem&>(Get(i + 1));
+    if (Services.DataBase->KelMonster.Find(member.MonsterId) == nullptr) {
+      enemy.Clear();
+      enemy.EnemyId = member.MonsterId;
+      enemy.Missing = true;
+      enemy.Present = 0;
+      std::cerr << "zarplayer: " << Services.DataBase->KelMonster.InvalidMessage() << " (ZAR_RT.kdb has no entry "
+                << member.MonsterId << ", member " << i + 1 << " of troop " << troopId << ")\n";
+      continue;
+    }
     enemy.SetupFromDatabase(member.MonsterId);
     enemy.X = member.X;
     enemy.Y = member.Y;
@@ -292,10 +326,14 @@ void TKelgMonster::SetupTroop(std::int32_t troopId) {
 }
 
 std::int32_t TKelgMonster::AverageAgility() const {
-  if (Count() == 0) return 1;
   std::int64_t sum = 0;
-  for (int i = 0; i < Count(); ++i) sum += ItemAt(i)->GetAgility();
-  return static_cast<std::int32_t>(std::max<std::int64_t>(1, sum / Count()));
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (ItemAt(i)->Missing) continue;
+    sum += ItemAt(i)->GetAgility();
+    ++count;
+  }
+  return count == 0 ? 1 : static_cast<std::int32_t>(std::max<std::int64_t>(1, sum / count));
 }
 
 int TKelgMonster::LivingCount() const {
@@ -327,21 +365,94 @@ std::vector<TMonsterOrder> TKelgMonster::DrawOrder() const {
 }
 
 void TKelgMonster::Draw(TVantraBoard& board, const TKelgScreen* screen) {
-  for (const TMonsterOrder& entry : DrawOrder()) {
+  const std::vector<TMonsterOrder> order = DrawOrder();
+  const int shakeX = screen != nullptr ? screen->ShakeX : 0;
+  for (const TMonsterOrder& entry : order) {
     TKelgMonsterItem& enemy = *ItemAt(entry.Index);
     if (enemy.HP == 0 && enemy.FadeFrames == 0) continue;
     if (enemy.BlinkFrames > 0 && enemy.BlinkFrames % 10 > 4) continue;
     int opacity = 255;
     if (enemy.FadeFrames > 0) opacity = enemy.FadeFrames * 7;
     else if (enemy.BurstFrames > 0) opacity = enemy.BurstFrames * 12;
-    if (Services.DataBase->KelMonster.ById(enemy.EnemyId).Translucent != 0) opacity = opacity * 160 / 255;
+    if (enemy.Record().Translucent != 0) opacity = opacity * 160 / 255;
     enemy.Sprite.Opacity = opacity;
     enemy.Sprite.OwnColor.SetFlash(enemy.FlashRed, enemy.FlashGreen, enemy.FlashBlue,
                                    static_cast<int>(std::nearbyint(enemy.FlashStrength)), true);
     if (screen != nullptr) screen->ApplyTo(enemy.Sprite);
     const double scale = enemy.BurstFrames > 0 ? 1 + (20 - enemy.BurstFrames) / 20.0 : 1.0;
     const int width = enemy.Sprite.GetWidth(), height = enemy.Sprite.GetHeight();
-    const int shakeX = screen != nullptr ? screen->ShakeX : 0;
     board.DrawZoom(enemy.X + shakeX, enemy.Y, scale, width / 2, height / 2, {0, 0, width, height}, enemy.Sprite);
+  }
+  DrawAnimation(board, order, shakeX);
+}
+
+// ---- The battle animation player ----
+
+namespace {
+constexpr int kWholeTroop = -1;
+constexpr int kWholeScreen = -2;
+constexpr int kPlainAttackFrames = 20;
+constexpr int kScreenScope = 1;
+constexpr int kScreenAnimationX = 160, kScreenAnimationY = 80;
+}  // namespace
+
+TKelAnimationGraphic& TKelgMonster::AnimationGraphic() {
+  if (!Animation) {
+    static const AssetFolders kNoFolders;
+    TKelgUnitServices& services = Services;
+    Animation = std::make_unique<TKelAnimationGraphic>(
+        services.Folders != nullptr ? *services.Folders : kNoFolders, [&services](const TKelSound& sound) {
+          if (services.System != nullptr) services.System->PlaySound(sound);
+        });
+  }
+  return *Animation;
+}
+
+void TKelgMonster::PlayAnimation(std::int32_t animationId, int target) {
+  if (animationId > 0)
+    AnimationGraphic().Load(DataBaseEntry(Services.DataBase->KelAnimation, animationId), target == kWholeScreen);
+  AnimationId = animationId;
+  AnimationTarget = target;
+  AnimationCount = 0;
+  AnimationPlaying = true;
+}
+
+void TKelgMonster::UpdateFrame() {
+  if (!AnimationPlaying) return;
+  if (AnimationId <= 0) {
+    if (AnimationCount == 0 && Services.System != nullptr) Services.System->PlaySystemSound(ssEnemyAttack);
+    if (++AnimationCount >= kPlainAttackFrames) AnimationPlaying = false;
+    return;
+  }
+  TKelAnimationGraphic& graphic = AnimationGraphic();
+  int limit = 2 * graphic.FrameCount();
+  if (AnimationTarget == kWholeScreen) limit = std::min(limit, 2 * graphic.ScreenLength());
+  if (++AnimationCount >= limit) {
+    AnimationPlaying = false;
+    return;
+  }
+  const int frame = AnimationCount / 2;
+  const TKelAnimationFlash screenFlash = graphic.ScreenFlash(frame);
+  if (Services.Screen != nullptr)
+    Services.Screen->SetFlash(screenFlash.Red, screenFlash.Green, screenFlash.Blue, screenFlash.Strength, 0);
+  const TKelAnimationFlash flash = graphic.TargetFlash(frame);
+  for (int i = 0; i < Count(); ++i)
+    if (AnimationTarget == kWholeTroop || AnimationTarget == i)
+      ItemAt(i)->StartFlash(flash.Red, flash.Green, flash.Blue, flash.Strength, 0);
+  if (AnimationCount % 2 == 1) graphic.PlaySounds(frame);
+}
+
+void TKelgMonster::DrawAnimation(TVantraBoard& board, const std::vector<TMonsterOrder>& drawn, int shakeX) {
+  if (!AnimationPlaying || AnimationId <= 0 || AnimationTarget == kWholeScreen || !Animation) return;
+  const TKelAnimationItem* animation = Animation->Animation();
+  if (animation == nullptr) return;
+  if (animation->Scope == kScreenScope) {
+    Animation->DrawFrame(board, kScreenAnimationX + shakeX, AnimationCount / 2, kScreenAnimationY);
+    return;
+  }
+  for (const TMonsterOrder& entry : drawn) {
+    if (AnimationTarget != kWholeTroop && AnimationTarget != entry.Index) continue;
+    const TKelgMonsterItem& enemy = *ItemAt(entry.Index);
+    Animation->DrawFrame(board, enemy.X + shakeX, AnimationCount / 2, enemy.AnimationY(animation->Position));
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/GR_Animation.h"
 #include "battle/LGD_Unit.h"
 #include "graphics/VantraSheet.h"
 
@@ -21,6 +22,7 @@ public:
   void DescribeField(int /*id*/, TCatalogVarData& /*v*/, bool /*loading*/) override {}  // never saved
   void Clear() override;
 
+  // The database enemy; a member whose enemy is missing reads as a blank one.
   const TKelMonsterItem& Record() const;
 
   std::string GetName() const override;
@@ -48,10 +50,15 @@ public:
   void StartBurst() { BurstFrames = 20; }  // self-destruction
   void UpdateEffects();
   bool IsShown() const { return IsAlive() || FadeFrames > 0 || BurstFrames > 0; }
+  // Sprite's top, centre or bottom for an animation position 0, 1, 2.
+  int AnimationY(int position) const;
   // 0-based troop position.
   int TroopIndex() const { return Key - 1; }
 
   std::int32_t EnemyId = 0;
+  // The troop named an enemy the database lacks: the slot keeps its position
+  // but never takes part.
+  bool Missing = false;
   int X = 0, Y = 0;
   TVantraSheet Sprite;
   int FlashRed = 0, FlashGreen = 0, FlashBlue = 0;
@@ -84,23 +91,43 @@ public:
   // Troop position 0..n-1; a position that does not exist raises "Invalid Monster Chara".
   TKelgMonsterItem& Monster(int index) const;
 
+  // A troop that does not exist raises the lookup's message; members whose
+  // enemy is missing stay empty slots, reported on the error stream.
   void SetupTroop(std::int32_t troopId);
+  // No members, no animation.
+  void Clear();
   std::int32_t AverageAgility() const;
   int LivingCount() const;
   void ChooseActions();
   void UpdateEffects();
   // Shown enemies back to front.
   std::vector<TMonsterOrder> DrawOrder() const;
-  // The shown enemies, tinted by the screen, onto the board.
+  // The shown enemies, tinted by the screen, onto the board, and the
+  // animation playing on them.
   void Draw(TVantraBoard& board, const TKelgScreen* screen);
 
+  // ---- The battle animation player ----
+  // Animation 0 is the plain enemy attack: its sound and 20 frames. Target: a
+  // troop position, -1 the whole troop, -2 the whole screen.
+  void PlayAnimation(std::int32_t animationId, int target);
+  // One game frame of the animation: its flashes and sounds.
+  void UpdateFrame();
+  TKelAnimationGraphic& AnimationGraphic();
+
   std::int32_t TroopId = 0;
+  std::int32_t AnimationId = 0;
+  int AnimationTarget = 0;
+  int AnimationCount = 0;
+  bool AnimationPlaying = false;
 
 protected:
   std::unique_ptr<TCatalogItem> CreateItem(std::int32_t key) const override;
 
 private:
+  void DrawAnimation(TVantraBoard& board, const std::vector<TMonsterOrder>& drawn, int shakeX);
+
   TKelgUnitServices& Services;
+  std::unique_ptr<TKelAnimationGraphic> Animation;
 };
 
 // A random living party position, -1 when nobody lives.

@@ -182,7 +182,8 @@ bool TKelgUnitItem::LowerAttribDefense(int attribId) {
   GrowAttributes();
   if (attribId < 1 || attribId > static_cast<int>(AttributeShifts.size())) return false;
   const int shift = AttributeShift(attribId);
-  if (GetEffectiveAttribRank(attribId) < 1 || shift == -1) return false;
+  // The database rank decides, whatever steps were taken already.
+  if (GetAttribRank(attribId) < 1 || shift == -1) return false;
   AttributeShifts[static_cast<std::size_t>(attribId - 1)] = static_cast<std::uint16_t>(shift - 1 + kNoShift);
   return true;
 }
@@ -191,7 +192,7 @@ bool TKelgUnitItem::RaiseAttribDefense(int attribId) {
   GrowAttributes();
   if (attribId < 1 || attribId > static_cast<int>(AttributeShifts.size())) return false;
   const int shift = AttributeShift(attribId);
-  if (GetEffectiveAttribRank(attribId) > kRankCount - 2 || shift == 1) return false;
+  if (GetAttribRank(attribId) > kRankCount - 2 || shift == 1) return false;
   AttributeShifts[static_cast<std::size_t>(attribId - 1)] = static_cast<std::uint16_t>(shift + 1 + kNoShift);
   return true;
 }
@@ -341,8 +342,9 @@ std::vector<int> TKelgUnitItem::RecoverByDamage() {
   return recovered;
 }
 
+// The dead never act, whatever the death state of the data restricts.
 bool TKelgUnitItem::CanAct() const {
-  return !AnyState([](const TKelStatusItem& state) { return state.Restriction == 1; });
+  return HP > 0 && !AnyState([](const TKelStatusItem& state) { return state.Restriction == 1; });
 }
 bool TKelgUnitItem::AttacksEnemiesRandomly() const {
   return AnyState([](const TKelStatusItem& state) { return state.Restriction == 2; });
@@ -351,7 +353,8 @@ bool TKelgUnitItem::AttacksAlliesRandomly() const {
   return AnyState([](const TKelStatusItem& state) { return state.Restriction == 3; });
 }
 bool TKelgUnitItem::IsIncapacitated() const {
-  return AnyState([](const TKelStatusItem& state) { return state.Restriction == 1 && state.RecoveryChance == 0; });
+  return HP <= 0 ||
+         AnyState([](const TKelStatusItem& state) { return state.Restriction == 1 && state.RecoveryChance == 0; });
 }
 
 void TKelgUnitItem::RollInitiative() {
@@ -368,7 +371,7 @@ std::int32_t TKelgUnitItem::SkillCost(const TKelSkillItem& skill) const {
 
 bool TKelgUnitItem::CanUseSkill(int skillId) const {
   if (skillId == 0) return false;
-  const TKelSkillItem& skill = DataBase().KelSkill.ById(skillId);
+  const TKelSkillItem& skill = DataBaseEntry(DataBase().KelSkill, skillId);
   if (SkillCost(skill) > MP) return false;
 
   std::int32_t attackLimit = kNoSkillLimit, mindLimit = kNoSkillLimit;
@@ -455,5 +458,6 @@ std::int32_t TKelgUnitItem::SkillEffectValue(const TKelSkillItem& skill, const T
     const int draw = Services.Random->Next(Narrow(spread + 1));
     result = Narrow(result + static_cast<std::int64_t>(draw) - spread / 2);
   }
-  return result;
+  // A variance above 20 would reach below zero: damage must not heal, nor healing hurt.
+  return std::max(result, 0);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/Catalog.h"
+#include "data/StreamUtils.h"
 
 class TKelDataBase;
 class TKelRandom;
@@ -211,6 +212,16 @@ private:
   std::int32_t& BattleChange(int parameter);
   std::int32_t BaseParameter(int parameter) const;
 };
+
+// The entry of a database table; a missing one raises the table's message
+// with the file and the id, so that an author can find the broken reference.
+template <class Item>
+Item& DataBaseEntry(const TCatalogOf<Item>& table, std::int32_t id) {
+  Item* item = table.Find(id);
+  if (item == nullptr)
+    throw EKelInvalid(std::string(table.InvalidMessage()) + " (ZAR_RT.kdb has no entry " + std::to_string(id) + ")");
+  return *item;
+}
 
 // The value after the physical and then the magical attribute rate: for
 // each kind, the largest of the target's rates over the attributes `carries`

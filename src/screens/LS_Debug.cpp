@@ -1,6 +1,7 @@
 #include "screens/LS_Debug.h"
 
 #include "shell/MultiInput.h"
+#include "state/LGD_SaveData.h"
 
 void TKelDebugScene::Reset() {
   TKelScene::Reset();
@@ -12,7 +13,8 @@ void TKelDebugScene::Update() {
   Showcase->Update();
   if (Program.Input->Triggered(ibCancel)) {
     Showcase.reset();
-    SwitchTo(scField);
+    // Back to the battle it was opened from, else to the map.
+    SwitchTo(Program.SaveData->Monster.Count() > 0 ? scBattle : scField);
   }
 }
 

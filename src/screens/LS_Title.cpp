@@ -4,6 +4,7 @@
 
 #include "data/LD_DataBase.h"
 #include "graphics/VantraDraw.h"
+#include "screens/LS_SaveFile.h"
 #include "shell/MultiInput.h"
 #include "state/LGD_SaveData.h"
 
@@ -58,8 +59,9 @@ void TKelTitleScene::Prepare() {
     ShowLogo("LOGO3");
     flags.ShowLogos = false;
   }
-  // Save headers are read with the save screen; until then there are none.
   SaveExists = false;
+  for (int slot = 1; slot <= kSaveSlotCount && !SaveExists; ++slot)
+    SaveExists = Program.SaveData->ReadHeader(slot) && Program.SaveData->Header.HoldsGame();
   LoadGamePicture(Picture, "Title", dataBase.KelSystem.TitleName);
   if (flags.ShowTitle) system.PlayMusic(system.Music(TKelgSystem::msTitle), false);
 
@@ -116,6 +118,10 @@ void TKelTitleScene::Update() {
       if (SaveExists) {
         system.PlaySystemSound(ssDecision);
         Leave();
+        if (auto* saveScreen = dynamic_cast<TKelSaveFileScene*>(Program.Scenes[scSaveFile])) {
+          saveScreen->IsSaving = false;
+          saveScreen->ReturnToMenu = false;
+        }
         SwitchTo(scSaveFile);
       } else {
         system.PlaySystemSound(ssBuzzer);

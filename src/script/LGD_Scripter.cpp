@@ -31,31 +31,31 @@ constexpr TKelScriptCommand kCommands[] = {
     {10140, ShowChoices, pcMessage},  // show choices
     {10150, InputNumber, pcMessage},  // input number
     {10210, ControlSwitches, pcNone},  // control switches
-    {10220, SkippedUntilBuilt, pcNone},  // control variables
-    {10230, SkippedUntilBuilt, pcNone},  // timer operation
-    {10310, SkippedUntilBuilt, pcNone},  // change gold
-    {10320, SkippedUntilBuilt, pcNone},  // change items
-    {10330, SkippedUntilBuilt, pcNone},  // change party members
-    {10410, SkippedUntilBuilt, pcNone},  // change experience
-    {10420, SkippedUntilBuilt, pcNone},  // change level
-    {10430, SkippedUntilBuilt, pcNone},  // change parameters
-    {10440, SkippedUntilBuilt, pcNone},  // change skills
-    {10450, SkippedUntilBuilt, pcNone},  // change equipment
-    {10460, SkippedUntilBuilt, pcNone},  // change HP
-    {10470, SkippedUntilBuilt, pcNone},  // change MP
-    {10480, SkippedUntilBuilt, pcNone},  // change state
-    {10490, SkippedUntilBuilt, pcNone},  // full recovery
-    {10500, SkippedUntilBuilt, pcNone},  // simulated attack
-    {10610, SkippedUntilBuilt, pcNone},  // change hero name
-    {10620, SkippedUntilBuilt, pcNone},  // change hero title
-    {10630, SkippedUntilBuilt, pcNone},  // change hero graphic
-    {10640, SkippedUntilBuilt, pcNone},  // change hero face
+    {10220, ControlVariables, pcNone},  // control variables
+    {10230, TimerOperation, pcNone},  // timer operation
+    {10310, ChangeGold, pcNone},  // change gold
+    {10320, ChangeItems, pcNone},  // change items
+    {10330, ChangePartyMembers, pcNone},  // change party members
+    {10410, ChangeExperience, pcNone},  // change experience
+    {10420, ChangeLevel, pcNone},  // change level
+    {10430, ChangeParameters, pcNone},  // change parameters
+    {10440, ChangeSkills, pcNone},  // change skills
+    {10450, ChangeEquipment, pcNone},  // change equipment
+    {10460, ChangeHp, pcNone},  // change HP
+    {10470, ChangeMp, pcNone},  // change MP
+    {10480, ChangeState, pcNone},  // change state
+    {10490, FullRecovery, pcNone},  // full recovery
+    {10500, SimulatedAttack, pcNone},  // simulated attack
+    {10610, ChangeHeroName, pcNone},  // change hero name
+    {10620, ChangeHeroTitle, pcNone},  // change hero title
+    {10630, ChangeHeroGraphic, pcNone},  // change hero graphic
+    {10640, ChangeHeroFace, pcNone},  // change hero face
     {10650, SkippedUntilBuilt, pcNone},  // change vehicle graphic
     {10660, SkippedUntilBuilt, pcNone},  // change system music
     {10670, SkippedUntilBuilt, pcNone},  // change system sound effect
     {10680, SkippedUntilBuilt, pcNone},  // change system graphic
     {10690, SkippedUntilBuilt, pcNone},  // change screen transition
-    {10710, SkippedUntilBuilt, pcWindowClosed},  // battle
+    {10710, Battle, pcWindowClosed},  // battle
     {10720, SkippedUntilBuilt, pcWindowClosed},  // shop
     {10730, Inn, pcNone},  // inn
     {10740, SkippedUntilBuilt, pcWindowClosed},  // name entry
@@ -82,8 +82,8 @@ constexpr TKelScriptCommand kCommands[] = {
     {11310, SkippedUntilBuilt, pcNone},  // hero transparency
     {11320, SkippedUntilBuilt, pcNone},  // flash character
     {11330, SkippedUntilBuilt, pcNone},  // set move route
-    {11340, SkippedUntilBuilt, pcNone},  // wait for all movement
-    {11350, SkippedUntilBuilt, pcNone},  // stop all movement
+    {11340, WaitForAllMovement, pcNone},  // wait for all movement
+    {11350, StopAllMovement, pcNone},  // stop all movement
     {11410, WaitCommand, pcNone},  // wait
     {11510, SkippedUntilBuilt, pcNone},  // play music
     {11520, SkippedUntilBuilt, pcNone},  // fade out music
@@ -100,21 +100,21 @@ constexpr TKelScriptCommand kCommands[] = {
     {11820, SkippedUntilBuilt, pcNone},  // enable teleport
     {11830, SkippedUntilBuilt, pcNone},  // set escape destination
     {11840, SkippedUntilBuilt, pcNone},  // enable escape
-    {11910, SkippedUntilBuilt, pcWindowClosed},  // call save screen
+    {11910, CallSaveScreen, pcWindowClosed},  // call save screen
     {11930, SkippedUntilBuilt, pcNone},  // enable saving
     {11950, SkippedUntilBuilt, pcWindowClosed},  // call main menu
     {11960, SkippedUntilBuilt, pcNone},  // enable main menu
-    {12010, SkippedUntilBuilt, pcNone},  // conditional branch
-    {12110, SkippedUntilBuilt, pcNone},  // label
-    {12120, SkippedUntilBuilt, pcNone},  // jump to label
-    {12210, SkippedUntilBuilt, pcNone},  // loop start
-    {12220, SkippedUntilBuilt, pcNone},  // break loop
-    {12310, SkippedUntilBuilt, pcNone},  // end event processing
-    {12320, SkippedUntilBuilt, pcNone},  // erase event
-    {12330, SkippedUntilBuilt, pcNone},  // call event
-    {12410, SkippedUntilBuilt, pcNone},  // comment
-    {12420, SkippedUntilBuilt, pcWindowClosed},  // game over
-    {12510, SkippedUntilBuilt, pcWindowClosed},  // return to title
+    {12010, ConditionalBranch, pcNone},  // conditional branch
+    {12110, Label, pcNone},  // label
+    {12120, JumpToLabel, pcNone},  // jump to label
+    {12210, LoopStart, pcNone},  // loop start
+    {12220, BreakLoop, pcNone},  // break loop
+    {12310, EndEventProcessing, pcNone},  // end event processing
+    {12320, EraseEvent, pcNone},  // erase event
+    {12330, CallEvent, pcNone},  // call event
+    {12410, Comment, pcNone},  // comment
+    {12420, GameOver, pcWindowClosed},  // game over
+    {12510, ReturnToTitle, pcWindowClosed},  // return to title
     {13110, SkippedUntilBuilt, pcNone},  // change enemy HP
     {13120, SkippedUntilBuilt, pcNone},  // change enemy MP
     {13130, SkippedUntilBuilt, pcNone},  // change enemy state
@@ -125,15 +125,15 @@ constexpr TKelScriptCommand kCommands[] = {
     {13410, SkippedUntilBuilt, pcNone},  // end battle
     {20110, nullptr, pcNone},  // message continuation line
     {20140, ChoiceBranch, pcNone},  // choice branch
-    {20710, SkippedUntilBuilt, pcNone},  // battle branch: victory
-    {20711, SkippedUntilBuilt, pcNone},  // battle branch: escape
-    {20712, SkippedUntilBuilt, pcNone},  // battle branch: defeat
+    {20710, BattleBranchVictory, pcNone},  // battle branch: victory
+    {20711, BattleBranchEscape, pcNone},  // battle branch: escape
+    {20712, BattleBranchDefeat, pcNone},  // battle branch: defeat
     {20720, SkippedUntilBuilt, pcNone},  // shop branch: transaction made
     {20721, SkippedUntilBuilt, pcNone},  // shop branch: no transaction
     {20730, InnBranchStay, pcNone},  // inn branch: stay
     {20731, InnBranchLeave, pcNone},  // inn branch: leave
-    {22010, SkippedUntilBuilt, pcNone},  // else branch of 12010
-    {22210, SkippedUntilBuilt, pcNone},  // loop end
+    {22010, ElseBranch, pcNone},  // else branch of 12010
+    {22210, LoopEnd, pcNone},  // loop end
     {22410, nullptr, pcNone},  // comment continuation
     {23310, SkippedUntilBuilt, pcNone},  // else branch of 13310
 };
@@ -180,6 +180,13 @@ void TKelgScriptData::AfterLoad() {
   Lines.LoadFromStream(reader);
   // The block read is what there is, whatever the count claims.
   BranchCount = static_cast<std::int32_t>(Branches.size());
+  if (Branches.size() > static_cast<std::size_t>(kMaxIndent) + 1) {
+    Branches.resize(static_cast<std::size_t>(kMaxIndent) + 1);
+    BranchCount = kMaxIndent + 1;
+  }
+  // The next line lies within the script; past its end the frame just ends.
+  LineIndex = std::clamp(LineIndex, 0, Lines.Count());
+  EventId = std::max(EventId, 0);
 }
 
 void TKelgScriptData::BeforeSave() {
@@ -221,6 +228,12 @@ void TKelgBaseScripter::DescribeField(int id, TCatalogVarData& v, bool loading) 
     case 23: v.Byte("KeyDirections", &KeyDirections, 0); break;
     case 24: v.Byte("KeyDecision", &KeyDecision, 0); break;
     case 25: v.Byte("KeyCancel", &KeyCancel, 0); break;
+    case 26:
+      // Variables above 255 do not fit chunk 22: their full number goes
+      // beside it, and files of other players still read chunk 22 alone.
+      if (!loading && KeyVariable >= 0 && KeyVariable <= 255) break;
+      v.Number("KeyVariableFull", &KeyVariableFull, 0);
+      break;
     case 31: v.Number("WaitFrames", &WaitFrames, 0); break;
     default: break;
   }
@@ -232,6 +245,7 @@ void TKelgBaseScripter::Clear() {
   WaitingMessage = BattleEscapeEnds = WaitingMovement = WaitingKey = 0;
   KeyVariable = 0;
   KeyVariableByte = 0;
+  KeyVariableFull = 0;
   KeyDirections = KeyDecision = KeyCancel = 0;
   WaitFrames = 0;
   Inn = {};
@@ -244,11 +258,15 @@ void TKelgBaseScripter::LoadFromStream(TStreamReader& stream) {
 }
 
 void TKelgBaseScripter::AfterLoad() {
-  KeyVariable = KeyVariableByte;
+  KeyVariable = KeyVariableFull != 0 ? KeyVariableFull : KeyVariableByte;
+  WaitFrames = std::max(WaitFrames, 0);
   for (int i = 0; i < Frames.Count(); ++i) Frames.ItemAt(i)->Serial = NextSerial++;
 }
 
-void TKelgBaseScripter::BeforeSave() { KeyVariableByte = static_cast<std::uint8_t>(KeyVariable & 0xFF); }
+void TKelgBaseScripter::BeforeSave() {
+  KeyVariableByte = static_cast<std::uint8_t>(KeyVariable & 0xFF);
+  KeyVariableFull = KeyVariable;
+}
 
 TKelgScriptData* TKelgBaseScripter::TopFrame() const { return Frames.ItemAt(Frames.Count() - 1); }
 

@@ -21,6 +21,8 @@ class TKelDataBase;
 class TMultiInput;
 class TKelMessageWindow;
 class TKelMessagePool;
+struct TKelgUnitServices;
+class TKelMonGroupItem;
 
 // Script data the interpreter cannot run (an impossible indent).
 class EKelScriptError : public std::runtime_error {
@@ -46,6 +48,9 @@ struct TKelScriptServices {
   TKelMessageWindow& Message;
   TKelMessagePool& Pool;
   TKelScriptHost& Host;
+  // The party, the heroes, the troop and the random generator; the game and
+  // tests that run game-data commands connect them.
+  TKelgUnitServices* Battlers = nullptr;
 };
 
 // One call frame.
@@ -162,6 +167,7 @@ private:
   // Results written through BranchTarget check this is still alive.
   std::shared_ptr<TKelgBaseScripter*> Life;
   std::uint8_t KeyVariableByte = 0;
+  std::int32_t KeyVariableFull = 0;
 };
 
 // The map's foreground interpreter.
@@ -194,6 +200,9 @@ public:
   void EndScript() override;
   void UpdateBattle();
   void ResetPageRun();
+  // Pushes the troop's first due page that has not run this turn; false when
+  // none started.
+  bool StartBattlePage(const TKelMonGroupItem& troop);
 
   std::uint8_t PageRun[kPageCount + 1] = {};  // 1-based
 };

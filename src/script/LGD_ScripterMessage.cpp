@@ -112,7 +112,8 @@ void ChoiceBranch(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKe
 void InputNumber(TKelgBaseScripter& scripter, TKelgScriptData&, const TKelEventScriptLine& line) {
   TKelMessageWindow& window = scripter.Services().Message;
   JoinOrOpenPage(scripter);
-  window.NumberDigits = std::clamp(line.Param(0), 1, kMaxNumberDigits);
+  // No digits asked for: the page stays a plain message.
+  window.NumberDigits = std::clamp(line.Param(0), 0, kMaxNumberDigits);
   window.NumberVariable = line.Param(1);
   scripter.WaitingMessage = 1;
 }

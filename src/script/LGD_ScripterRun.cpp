@@ -124,6 +124,10 @@ void TKelgBattleScripter::EndScript() {
   Services().Input.Flush();
 }
 
+// The troop's pages and their conditions come with the battle commands: until
+// then no page is ever due.
+bool TKelgBattleScripter::StartBattlePage(const TKelMonGroupItem&) { return false; }
+
 void TKelgBattleScripter::UpdateBattle() {
   for (int lines = 0; lines < kMaxLinesPerFrame; ++lines) {
     if (!IsRunning()) return;

@@ -47,4 +47,27 @@ public:
 
   // A saved interpreter belongs to the map file it was saved with.
   virtual bool MapUnchangedSinceSave() const = 0;
+
+  // ---- Flow control, the party and the heroes ----
+  // The script of a page of an event of the current map's data, whatever the
+  // event's run-time state; "Invalid Event!" or "Invalid Event Page" when
+  // either is missing.
+  virtual const TKelEventScriptList& MapEventPageScript(int eventId, int pageId) const = 0;
+  // Gone until the map is entered again.
+  virtual void EraseEvent(int eventId) = 0;
+  // Every character of the map ends its imposed route.
+  virtual void StopAllMovement() = 0;
+  // The vehicle the hero rides: 0 none, 1 boat, 2 ship, 3 airship.
+  virtual int HeroVehicle() const = 0;
+  // The hero on the map takes the party leader's graphic.
+  virtual void RefreshHeroGraphic() = 0;
+  // The field scene's rule: game over when the party has members and none lives.
+  virtual void CheckGameOver() = 0;
+  // The screen of the current scene (the battle or the map) fades to black
+  // for the game-over screen.
+  virtual void FadeOutScene(double step) = 0;
+  // The whole game restarts at the title; never returns.
+  [[noreturn]] virtual void RestartGame() = 0;
+  // The save screen in save mode, returning to the map.
+  virtual void CallSaveScreen() {}
 };

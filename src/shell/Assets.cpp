@@ -218,11 +218,15 @@ fs::path SaveFolder(const fs::path& gameFolder) {
 
 fs::path SaveFolder(const fs::path& gameFolder, bool gameFolderWritable) {
   if (gameFolderWritable) return gameFolder;
-  fs::path normal = fs::absolute(gameFolder).lexically_normal();
-  if (normal.filename().empty()) normal = normal.parent_path();  // a trailing separator
-  const fs::path folder = EnvFolder("XDG_DATA_HOME", ".local/share") / "zarkit" / normal.filename();
+  const fs::path folder = UserSaveFolder(gameFolder);
   CreateFolderPath(folder);
   return folder;
+}
+
+fs::path UserSaveFolder(const fs::path& gameFolder) {
+  fs::path normal = fs::absolute(gameFolder).lexically_normal();
+  if (normal.filename().empty()) normal = normal.parent_path();  // a trailing separator
+  return EnvFolder("XDG_DATA_HOME", ".local/share") / "zarkit" / normal.filename();
 }
 
 bool IsRiffFile(const fs::path& file) {

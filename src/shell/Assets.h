@@ -88,6 +88,8 @@ std::optional<std::string> PackageFolderProblem(const TKelPackageSetting& settin
 // $XDG_DATA_HOME/zarkit/<game folder name>/, created on first use.
 std::filesystem::path SaveFolder(const std::filesystem::path& gameFolder);
 std::filesystem::path SaveFolder(const std::filesystem::path& gameFolder, bool gameFolderWritable);
+// $XDG_DATA_HOME/zarkit/<game folder name>/, without creating it.
+std::filesystem::path UserSaveFolder(const std::filesystem::path& gameFolder);
 
 // Creates a folder and its missing parents; true when it exists afterwards.
 // An empty path is an error.

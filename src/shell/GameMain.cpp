@@ -190,11 +190,15 @@ void TFormKelGameMain::ResetGame() {
 
 void TFormKelGameMain::SetupBattleTest() {
   System().SceneId = scBattle;
+  auto& battle = static_cast<TKelBattleScene&>(*Scenes[scBattle]);
+  battle.BackdropName = DataBase->KelSystem.TestBackground;
+  battle.CanEscape = true;
   const std::string troop = Options.Argument(4);
   int troopId = 0;
   const auto [ptr, ec] = std::from_chars(troop.data(), troop.data() + troop.size(), troopId);
   if (troop.empty() || ec != std::errc() || ptr != troop.data() + troop.size())
     throw std::runtime_error("Invalid Monsters Group");
+  battle.TroopId = troopId;
   SaveData->PartyInfo.SetupBattleTest();
   System().PlayMusic(System().Music(TKelgSystem::msBattle), true);
   System().PlaySystemSound(ssBattleStart);
@@ -221,7 +225,10 @@ void TFormKelGameMain::VantraDrawMain() {
 nlohmann::json TFormKelGameMain::DumpState() const {
   nlohmann::json state;
   state["frames"] = Draw ? Draw->FramesDone() : 0;
-  if (SaveData) SaveData->DumpState(state);
+  if (SaveData) {
+    SaveData->DumpState(state);
+    if (const TKelScene* scene = Scenes[SaveData->System.SceneId].get()) scene->DumpState(state);
+  }
   if (MessageWindow) {
     nlohmann::json lines = nlohmann::json::array();
     for (const std::string& line : MessageWindow->Lines) lines.push_back(StateText(line));

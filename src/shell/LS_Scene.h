@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "graphics/VantraSheet.h"
 #include "ui/GameWindows.h"
 #include "shell/KelProgram.h"
@@ -24,6 +26,8 @@ public:
   virtual void Update() = 0;  // once a frame while current
   // The map asks for a frame to be drawn even when late.
   virtual bool ForceDraw() const { return false; }
+  // What only exists while the scene is open, for the state dump.
+  virtual void DumpState(nlohmann::json& /*state*/) const {}
 
   void WaitFrame();
   void FadeIn(double step);
@@ -39,7 +43,8 @@ public:
   void DrawMosaic(const TVantraBoard& source, int blockSize);
   void DrawRasterWave(const TVantraBoard& source, int amplitude);
 
-  // Where the zoom transition closes in: the hero on the map, else the centre.
+  // Where the zoom transition closes in, 8 pixels above this point: on the map
+  // the hero's ScreenX and ScreenY (the bottom of his cell), else the centre.
   struct TFocus {
     int X = 160;
     int Y = 120;

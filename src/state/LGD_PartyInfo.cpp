@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kAlwaysWritten = 2147483647;
 constexpr int kFaceSize = 48;
-constexpr int kFacesPerRow = 4;
 
 std::int32_t Bound(std::int64_t value, std::int64_t lo, std::int64_t hi) {
   return static_cast<std::int32_t>(std::clamp(value, lo, hi));
@@ -206,9 +205,7 @@ void TKelgPartyInfo::RefreshFace(int position) {
   face.SetSize(kFaceSize, kFaceSize);
   const TKelgPlayerItem* hero = Member(position);
   if (hero == nullptr || Folders == nullptr || Services.DataBase->KelPlayer.Find(hero->Key) == nullptr) return;
-  const int index = std::clamp(hero->FaceIndex(), 0, 15);
-  const std::string path = FindAsset(*Folders, hero->FaceName(), "FaceSet", kImageExtensions);
-  face.LoadFromFile(path, (index % kFacesPerRow) * kFaceSize, (index / kFacesPerRow) * kFaceSize, false);
+  LoadFaceCell(face, FindAsset(*Folders, hero->FaceName(), "FaceSet", kImageExtensions), hero->FaceIndex());
 }
 
 const TVantraSheet& TKelgPartyInfo::FaceSheet(int position) const {
@@ -235,7 +232,8 @@ std::int32_t TKelgPartyInfo::ItemUsesAt(int index) const {
 }
 
 void TKelgPartyInfo::AddItem(std::int32_t itemId, std::int64_t count) {
-  if (itemId <= 0 || count <= 0) return;
+  // An item the database lacks could be neither drawn nor saved.
+  if (itemId <= 0 || count <= 0 || Services.DataBase->KelItem.Find(itemId) == nullptr) return;
   if (const int index = IndexOf(itemId); index >= 0) {
     std::int32_t& held = ItemCounts[static_cast<std::size_t>(index)];
     held = Bound(held + Tame(count), 0, kMaxItemCount);
@@ -447,6 +445,15 @@ void TKelgPartyInfo::DumpState(nlohmann::json& state) const {
   nlohmann::json party;
   party["Gold"] = GoldAmount;
   party["StepCount"] = StepCount;
+  party["TimerFrames"] = TimerFrames;
+  party["TimerRunning"] = TimerRunning != 0;
+  party["TimerVisible"] = TimerVisible != 0;
+  party["TimerInBattle"] = TimerInBattle != 0;
+  party["BattleCount"] = BattleCount;
+  party["VictoryCount"] = VictoryCount;
+  party["DefeatCount"] = DefeatCount;
+  party["EscapeCount"] = EscapeCount;
+  party["TurnCount"] = TurnCount;
   party["Items"] = nlohmann::json::object();
   for (int i = 0; i < ItemKinds(); ++i) party["Items"][std::to_string(ItemIdAt(i))] = ItemCountAt(i);
   party["Members"] = nlohmann::json::array();
@@ -457,4 +464,18 @@ void TKelgPartyInfo::DumpState(nlohmann::json& state) const {
     party["Members"].push_back(hero);
   }
   state["PartyInfo"] = party;
+
+  // Heroes outside the party that scripts changed.
+  nlohmann::json heroes = nlohmann::json::object();
+  if (Services.Heroes != nullptr)
+    for (int i = 0; i < Services.Heroes->Count(); ++i) {
+      const TKelgPlayerItem* hero = Services.Heroes->ItemAt(i);
+      if (hero == nullptr || !hero->Touched || IsMember(hero->Key) ||
+          Services.DataBase->KelPlayer.Find(hero->Key) == nullptr)
+        continue;
+      nlohmann::json entry;
+      hero->DumpState(entry);
+      heroes[std::to_string(hero->Key)] = entry;
+    }
+  state["Heroes"] = heroes;
 }

@@ -2,6 +2,7 @@
 // The party: up to four heroes in order with their faces, the inventory,
 // gold, the countdown timer and the battle and step counters.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -49,6 +50,10 @@ public:
   int PositionOf(std::int32_t heroId) const;
   void RefreshFace(int position);
   const TVantraSheet& FaceSheet(int position) const;
+  // Drawing takes the screen's brightness into the sheet.
+  TVantraSheet& FaceSheet(int position) {
+    return Faces[static_cast<std::size_t>(std::clamp(position, 0, kMaxPartySize - 1))];
+  }
 
   // ---- Inventory ----
   int ItemKinds() const { return static_cast<int>(ItemIds.size()); }

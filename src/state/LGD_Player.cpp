@@ -132,6 +132,7 @@ void TKelgPlayerItem::Clear() {
   Plus.fill(0);
   Skills.clear();
   Equipment.fill(0);
+  Touched = false;
   SkillCountField = StateCountField = 0;
   SkillBytes.clear();
   StateBytes.clear();
@@ -416,13 +417,15 @@ void TKelgPlayerItem::LoseExp(std::int64_t amount) {
   CutToMaxima();
 }
 
+// The target level stays within the levels the hero can reach, so a huge
+// change costs no more than a small one.
 void TKelgPlayerItem::RaiseLevel(std::int64_t levels, bool showMessages) {
-  const auto target = Bound(static_cast<std::int64_t>(Level) + Tame(levels), 1, kMaxLevelCap);
+  const auto target = Bound(static_cast<std::int64_t>(Level) + Tame(levels), 1, EffectiveMaxLevel());
   AddExp(static_cast<std::int64_t>(Record().ExpForLevel(target)) - Exp, showMessages);
 }
 
 void TKelgPlayerItem::LowerLevel(std::int64_t levels) {
-  const auto target = Bound(static_cast<std::int64_t>(Level) - Tame(levels), 1, kMaxLevelCap);
+  const auto target = Bound(static_cast<std::int64_t>(Level) - Tame(levels), 1, EffectiveMaxLevel());
   LoseExp(static_cast<std::int64_t>(Exp) - Record().ExpForLevel(target));
 }
 
@@ -471,8 +474,8 @@ bool TKelgPlayerItem::IsEquipped(std::int32_t itemId) const {
 bool TKelgPlayerItem::CanEquip(int slot, std::int32_t itemId) const {
   CheckSlot(slot, __LINE__);
   if (itemId == 0) return true;
-  if (itemId < 0 || itemId > DataBase().KelItem.Count()) return false;
-  const TKelItemItem* item = DataBase().KelItem.Find(itemId);
+  // Ids may skip numbers: an item exists when the table has its key.
+  const TKelItemItem* item = itemId > 0 ? DataBase().KelItem.Find(itemId) : nullptr;
   if (item == nullptr || !item->UsableBy(Key)) return false;
   const TKelPlayerItem* record = DataBase().KelPlayer.Find(Key);
   return FitsSlot(*item, slot, record != nullptr && record->TwoWeapons != 0);
@@ -574,12 +577,24 @@ void TKelgPlayerItem::DumpState(nlohmann::json& hero) const {
   hero["Defense"] = GetDefense();
   hero["Mind"] = GetMind();
   hero["Agility"] = GetAgility();
+  hero["Title"] = StateText(Title());
+  static constexpr const char* kPlusNames[kParameterCount] = {"MaxHpPlus",   "MaxMpPlus", "AttackPlus",
+                                                              "DefensePlus", "MindPlus",  "AgilityPlus"};
+  for (int p = 0; p < kParameterCount; ++p) hero[kPlusNames[p]] = Plus[static_cast<std::size_t>(p)];
   hero["Equipment"] = nlohmann::json::array();
   for (std::uint16_t item : Equipment) hero["Equipment"].push_back(item);
   hero["StateTurns"] = nlohmann::json::object();
-  for (std::size_t i = 0; i < StateTurns.size(); ++i)
-    if (StateTurns[i] > 0) hero["StateTurns"][std::to_string(i + 1)] = StateTurns[i];
+  hero["States"] = nlohmann::json::array();
+  for (std::size_t i = 0; i < StateTurns.size(); ++i) {
+    if (StateTurns[i] == 0) continue;
+    hero["StateTurns"][std::to_string(i + 1)] = StateTurns[i];
+    hero["States"].push_back(i + 1);
+  }
   hero["Skills"] = Skills;
+  hero["CharSetName"] = StateText(CharSetName());
+  hero["CharSetIndex"] = CharSetIndex();
+  hero["FaceName"] = StateText(FaceName());
+  hero["FaceIndex"] = FaceIndex();
 }
 
 void TKelgPoolLines::AddLine(const std::string& line) {

@@ -137,6 +137,9 @@ public:
   std::array<std::int32_t, kParameterCount> Plus{};
   std::vector<std::int32_t> Skills;  // ascending
   std::array<std::uint16_t, kEquipmentSlots> Equipment{};
+  // A script command changed this hero: the state dump lists it even
+  // outside the party. Not saved.
+  bool Touched = false;
 
 private:
   std::int32_t Curve(int parameter) const;

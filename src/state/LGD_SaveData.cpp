@@ -8,14 +8,17 @@
 #include "battle/LS_Battle.h"
 #include "data/LD_DataBase.h"
 #include "data/LD_MapTree.h"
+#include "screens/LS_SaveFile.h"
 #include "script/LGD_Scripter.h"
 #include "shell/KelProgram.h"
 #include "world/LGD_ScriptHost.h"
 
 // The characters and the map refer to each other: each is handed the others
 // by reference here and uses them only after construction.
-TKelgSaveData::TKelgSaveData(TKelProgram& program)
-    : System(*program.DataBase, program.Folders, program.Draw),
+TKelgSaveData::TKelgSaveData(TKelProgram& program) : TKelgSaveData(program, nullptr) {}
+
+TKelgSaveData::TKelgSaveData(TKelProgram& program, std::shared_ptr<TKelGameFonts> fonts)
+    : System(*program.DataBase, program.Folders, program.Draw, std::move(fonts)),
       Party(MapOfThisGame()),
       Boat(MapOfThisGame(), vkBoat),
       Ship(MapOfThisGame(), vkShip),
@@ -35,8 +38,10 @@ TKelgSaveData::~TKelgSaveData() = default;
 void TKelgSaveData::ConnectInterpreters(TKelMessageWindow& window, TKelMessagePool& pool) {
   Host = std::make_unique<TKelgWorldScriptHost>(Program, *this);
   Services = std::make_unique<TKelScriptServices>(
-      TKelScriptServices{System, *Program.Input, *Program.DataBase, window, pool, *Host});
+      TKelScriptServices{System, *Program.Input, *Program.DataBase, window, pool, *Host, &Battlers});
   Scripter = std::make_unique<TKelgScripter>(*Services);
+  BattleScripter = std::make_unique<TKelgBattleScripter>(*Services);
+  CommonEvents.Services = Services.get();
   Map.MainScripterIdle = [this] { return !Scripter->IsRunning(); };
   Map.RefreshEvents = [this] { Host->RefreshEvents(); };
 }
@@ -56,8 +61,10 @@ void TKelgSaveData::ConnectBattlers(TKelProgram& program) {
 }
 
 void TKelgSaveData::ClearAll() {
+  Header.Clear();
   System.Clear();
   Screen.Clear();
+  Picture.Reset();
   Party.Clear();
   Boat.Clear();
   Ship.Clear();
@@ -70,6 +77,7 @@ void TKelgSaveData::ClearAll() {
   Monster.Clear();
   CommonEvents.Reset(*Program.DataBase);
   if (Scripter) Scripter->Clear();
+  if (BattleScripter) BattleScripter->Clear();
 }
 
 void TKelgSaveData::NewGame() {
@@ -84,6 +92,14 @@ void TKelgSaveData::NewGame() {
 
 void TKelgSaveData::DumpState(nlohmann::json& state) const {
   System.DumpState(state);
+  state["SaveSlot"] = SaveSlot;
+  if (const auto* screen = dynamic_cast<const TKelSaveFileScene*>(Program.Scenes[scSaveFile]); screen && screen->Opened) {
+    nlohmann::json slots = nlohmann::json::array();
+    for (const auto& window : screen->SlotWindows) slots.push_back(window->HoldsGame());
+    state["SaveFile"] = {{"IsSaving", screen->IsSaving},     {"ReturnToMenu", screen->ReturnToMenu},
+                         {"CurrentSlot", screen->CurrentSlot}, {"TopSlot", screen->TopSlot},
+                         {"ScrollOffset", screen->ScrollOffset}, {"Slots", slots}};
+  }
   Map.DumpState(state);
   PartyInfo.DumpState(state);
   if (Scripter) Scripter->DumpState(state);
@@ -94,9 +110,5 @@ void TKelgSaveData::DumpState(nlohmann::json& state) const {
   const std::pair<const char*, const TKelgShip*> vehicles[] = {{"Boat", &Boat}, {"Ship", &Ship}, {"Airship", &Airship}};
   for (const auto& [name, vehicle] : vehicles)
     state[name] = {{"MapId", vehicle->MapId}, {"X", vehicle->X}, {"Y", vehicle->Y}};
-  if (const auto* battle = dynamic_cast<const TKelBattleScene*>(Program.Scenes[scBattle]))
-    state["Battle"] = {{"TroopId", battle->TroopId},
-                       {"BackdropName", battle->BackdropName},
-                       {"FirstStrike", battle->FirstStrike},
-                       {"LastResult", battle->LastResult}};
+  if (const auto* battle = dynamic_cast<const TKelBattleScene*>(Program.Scenes[scBattle])) battle->DumpState(state);
 }

@@ -1,6 +1,7 @@
 #include "state/LGD_System.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include <nlohmann/json.hpp>
@@ -11,11 +12,13 @@
 #include "shell/Melvox.h"
 #include "shell/StateText.h"
 
-TKelgSystem::TKelgSystem(const TKelDataBase& dataBase, const AssetFolders& folders, TVantraDraw* draw)
+TKelgSystem::TKelgSystem(const TKelDataBase& dataBase, const AssetFolders& folders, TVantraDraw* draw,
+                         std::shared_ptr<TKelGameFonts> fonts)
     : DataBase(dataBase),
       Folders(folders),
       Draw(draw),
-      SystemGraphic(std::make_unique<TKelSystemGraphic>(TKelFontSearch{folders})) {
+      SystemGraphic(fonts ? std::make_unique<TKelSystemGraphic>(std::move(fonts))
+                          : std::make_unique<TKelSystemGraphic>(TKelFontSearch{folders})) {
   Transitions.fill(kNoTransitionOverride);
 }
 
@@ -109,6 +112,9 @@ void TKelgSystem::AfterLoad() {
       std::min<std::size_t>(VariableBytes.size() / 4, static_cast<std::size_t>(std::max(VariableCountField, 0)));
   Variables.assign(variables, 0);
   if (variables > 0) std::memcpy(Variables.data(), VariableBytes.data(), variables * 4);
+  // The save screen starts on this slot: one of the fifteen.
+  LastSaveSlot = std::clamp(LastSaveSlot, 1, 15);
+  if (SceneId >= kSceneCount) SceneId = scField;
   RefreshSystemGraphic();
   RefreshFace();
 }
@@ -273,16 +279,25 @@ void TKelgSystem::SetSystemGraphic(const std::string& name, std::int32_t tiled, 
   RefreshSystemGraphic();
 }
 
-void TKelgSystem::RefreshFace() {
+void LoadFaceCell(TVantraSheet& sheet, const std::string& path, int index) {
   constexpr int kFaceSize = 48;
   constexpr int kFacesPerRow = 4;
+  // Past every picture: nothing is copied and the sheet keeps index 0.
+  constexpr std::int64_t kOutside = INT_MAX;
+  sheet.Clear();
+  sheet.SetSize(kFaceSize, kFaceSize);
+  const std::int64_t left = std::int64_t{index % kFacesPerRow} * kFaceSize;
+  const std::int64_t top = std::int64_t{index / kFacesPerRow} * kFaceSize;
+  const bool outside = left < 0 || top < 0 || top > kOutside;
+  // A missing face set shows no face; the message still shows.
+  sheet.LoadFromFile(path, static_cast<int>(outside ? kOutside : left), static_cast<int>(outside ? kOutside : top),
+                     false);
+}
+
+void TKelgSystem::RefreshFace() {
   FaceSheet.Clear();
-  FaceSheet.SetSize(kFaceSize, kFaceSize);
   if (FaceName.empty()) return;
-  const int index = std::clamp(FaceIndex, 0, 15);
-  const std::string path = FindAsset(Folders, FaceName, "FaceSet", kImageExtensions);
-  // A missing face shows no face; the message still shows.
-  FaceSheet.LoadFromFile(path, (index % kFacesPerRow) * kFaceSize, (index / kFacesPerRow) * kFaceSize, false);
+  LoadFaceCell(FaceSheet, FindAsset(Folders, FaceName, "FaceSet", kImageExtensions), FaceIndex);
   if (FaceFlipped != 0) FaceSheet.Mirror();
 }
 

@@ -21,6 +21,11 @@ class TKelDataBase;
 class TVantraDraw;
 struct AssetFolders;
 
+// Face `index` of the face set at `path` into a 48 x 48 sheet: the cell at
+// column index mod 4, row index div 4. A cell outside the picture leaves the
+// sheet empty (index 0 with the set's palette).
+void LoadFaceCell(TVantraSheet& sheet, const std::string& path, int index);
+
 enum TKelSceneId : std::uint8_t {
   scField, scMenu, scBattle, scShop, scName, scSaveFile, scTitle, scGameOver, scDebug,
 };
@@ -50,7 +55,9 @@ public:
   enum TMusicSlot : std::uint8_t { msTitle, msBattle, msVictory, msInn, msBoat, msShip, msAirship, msGameOver };
   static constexpr int kMusicSlotCount = 8;
 
-  TKelgSystem(const TKelDataBase& dataBase, const AssetFolders& folders, TVantraDraw* draw);
+  // Fonts already open may be shared (a second object set beside the game's).
+  TKelgSystem(const TKelDataBase& dataBase, const AssetFolders& folders, TVantraDraw* draw,
+              std::shared_ptr<TKelGameFonts> fonts = nullptr);
 
   void DescribeField(int id, TCatalogVarData& v, bool loading) override;
   // The state of a new game; the four system sounds reserved again.
@@ -88,6 +95,7 @@ public:
   // Loads the effective system graphic and takes its tiled mode and font.
   void RefreshSystemGraphic();
   TKelSystemGraphic& Graphic() { return *SystemGraphic; }
+  const TKelSystemGraphic& Graphic() const { return *SystemGraphic; }
 
   // Scene, frame counter, switches, variables and music for the state dump.
   void DumpState(nlohmann::json& state) const;

@@ -23,7 +23,9 @@ int CeilDiv8(int value) { return (value + kTile - 1) / kTile; }
 }  // namespace
 
 TKelSystemGraphic::TKelSystemGraphic(const TKelFontSearch& fonts)
-    : Fonts(std::make_unique<TKelGameFonts>(fonts)) {
+    : TKelSystemGraphic(std::make_shared<TKelGameFonts>(fonts)) {}
+
+TKelSystemGraphic::TKelSystemGraphic(std::shared_ptr<TKelGameFonts> fonts) : Fonts(std::move(fonts)) {
   FontSheet.LoadFromBitmapResource("EXFONT", true);
 }
 

@@ -18,6 +18,9 @@ public:
 
   // Opens the fonts (EKelFontMissing when there are none) and the "EXFONT" glyphs.
   explicit TKelSystemGraphic(const TKelFontSearch& fonts);
+  // With fonts opened for another system graphic: they are only read.
+  explicit TKelSystemGraphic(std::shared_ptr<TKelGameFonts> fonts);
+  std::shared_ptr<TKelGameFonts> SharedFonts() const { return Fonts; }
   TKelSystemGraphic(const TKelSystemGraphic&) = delete;
   TKelSystemGraphic& operator=(const TKelSystemGraphic&) = delete;
 
@@ -52,7 +55,7 @@ private:
   void RenderCharacter(std::string_view character);
   void RenderExFontGlyph(char letter);
 
-  std::unique_ptr<TKelGameFonts> Fonts;
+  std::shared_ptr<TKelGameFonts> Fonts;
   TKelGlyph GlyphBoard{};
   int FontChoice = 0;
   TKelFontFace Face = ffGothic;

@@ -58,6 +58,9 @@ TKelMessageWindow::TKelMessageWindow(const TKelWindowServices& services, TKelMes
     : TKelWindow(services), GoldWindow(services, context.GoldSource()), Context(context) {}
 
 void TKelMessageWindow::Open() {
+  // A page that starts while the window closes takes it back: closing on
+  // would drop the page's lines with the window.
+  const bool closing = Exists() && CloseStep != 0;
   if (!Context.OnMap()) {
     Position = 2;
     Setup(0, 160, 320, 80, false);
@@ -75,6 +78,10 @@ void TKelMessageWindow::Open() {
       BackSheet.FillRect(BackSheet.GetBounds(), 0);
       WindowSheet.Transparent = true;
     }
+  }
+  if (closing) {
+    OpenStep = kOpenDone;
+    CloseStep = 0;
   }
   Lines.clear();
   Columns = 1;
@@ -187,22 +194,18 @@ void TKelMessageWindow::TypeText(bool& instant) {
     if (LineIndex >= LineCount()) return;
     const std::string& line = Lines[LineIndex];
     if (CharPos == 0) instant = Instant();
-    bool printBackslash = false;
     while (static_cast<std::size_t>(CharPos) < line.size() && line[CharPos] == '\\') {
       if (static_cast<std::size_t>(CharPos) + 1 < line.size() && line[CharPos + 1] == '\\') {
-        ++CharPos;  // \\ prints the second backslash
-        printBackslash = true;
+        ++CharPos;  // \\ prints the second backslash like any character
         break;
       }
       if (!HandleControlCode(line, instant)) return;
-      if (WaitForKey) return;
     }
     int length = 0;
     if (static_cast<std::size_t>(CharPos) < line.size()) {
       const std::size_t left = line.size() - static_cast<std::size_t>(CharPos);
       const char c = line[CharPos];
-      if (printBackslash) length = 1;
-      else if ((IsLead(c) || c == '$') && left >= 2) length = 2;
+      if ((IsLead(c) || c == '$') && left >= 2) length = 2;
       else if (Speed == 1 && left >= 2 && line[CharPos + 1] != '\\' && line[CharPos + 1] != '$' &&
                !IsLead(line[CharPos + 1]))
         length = 2;

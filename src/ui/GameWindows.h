@@ -170,11 +170,13 @@ public:
   void Draw(TVantraBoard& target) override;
   void Release() override;
 
+  // The help line shows the description under the cursor.
+  void UpdateHelp();
+
   int Actor = 0;
   TKelHelpWindow HelpWindow;
 
 private:
-  void UpdateHelp();
   const TKelItemSource& Items;
 };
 
@@ -192,8 +194,9 @@ public:
   TKelHelpWindow HelpWindow;
   TKelWindow StatusWindow;
 
+  void UpdateHelp();
+
 private:
   void DrawStatusLine();
-  void UpdateHelp();
   const TKelSkillSource& Skills;
 };

@@ -26,6 +26,7 @@ int ClampFrequency(int frequency) { return std::clamp(frequency, 1, 8); }
 TKelgCharacter::TKelgCharacter(TKelgMap& map) : Map(map) { TKelgCharacter::Clear(); }
 
 void TKelgCharacter::Clear() {
+  TCatalogItem::Clear();
   Active = true;
   MapId = 0;
   X = Y = 0;

@@ -37,9 +37,11 @@ int ClampFrequency(int frequency);
 class TKelgCharacter : public TCatalogItem {
 public:
   explicit TKelgCharacter(TKelgMap& map);
-  // No chunks yet: characters are not written to save files so far.
-  void DescribeField(int id, TCatalogVarData& v, bool loading) override {}
+  void DescribeField(int id, TCatalogVarData& v, bool loading) override;
   void Clear() override;
+  void LoadFromStream(TStreamReader& stream) override;
+  void AfterLoad() override;
+  void BeforeSave() override;
 
   virtual bool IsOnScreen() const;
   virtual bool CollidesWith(const TKelgCharacter& other, bool sameLayerToo) const;
@@ -121,6 +123,14 @@ public:
   int FlashFrames = 0;
 
 protected:
+  // The fields a save holds in one byte each (flags, directions, layer),
+  // indexed by chunk id: filled from the fields before writing and after the
+  // Clear that starts reading, and taken back after reading.
+  static constexpr int kByteChunkIds = 128;
+  virtual void StoreByteChunks();
+  virtual void TakeByteChunks();
+  std::array<std::uint8_t, kByteChunkIds> ByteChunks{};
+
   TKelgMap& Map;
 
 private:

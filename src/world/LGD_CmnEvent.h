@@ -17,20 +17,27 @@ struct TKelScriptServices;
 inline constexpr int kCommonTriggerAutoStart = 3;
 inline constexpr int kCommonTriggerParallel = 4;
 
-class TKelgCommonEventItem {
+// Keyed by the common event's id.
+class TKelgCommonEventItem : public TCatalogItem {
 public:
-  explicit TKelgCommonEventItem(const TKelCommonEventItem& source);
-  ~TKelgCommonEventItem();
+  // The services are the list's: nil until the game's interpreters exist.
+  TKelgCommonEventItem(const TKelCommonEventItem& source, const TKelScriptServices* const& services);
+  ~TKelgCommonEventItem() override;
+
+  void DescribeField(int id, TCatalogVarData& v, bool loading) override;
 
   // A parallel script runs while its switch (if any) is on.
   void Update(const TKelgSystem& system, const TKelScriptServices* services);
   bool WantsAutoStart(const TKelgSystem& system) const;
+  // Made when first needed; nil before the game's interpreters exist.
+  TKelgRegularScripter* EnsureInterpreter();
 
   const TKelCommonEventItem& Source;
   std::unique_ptr<TKelgRegularScripter> Interpreter;
 
 private:
   bool SwitchHolds(const TKelgSystem& system) const;
+  const TKelScriptServices* const& Services;
 };
 
 class TKelgCommonEvent {
@@ -43,6 +50,13 @@ public:
   void Update(const TKelgSystem& system, const TKelScriptServices* services);
   // The script of the first common event that wants to start; nil for none.
   const TKelEventScriptList* AutoStartScript(const TKelgSystem& system) const;
+
+  // The entries as a save's keyed list; entries the database lacks are passed over.
+  void LoadFromStream(TStreamReader& stream);
+  void SaveToStream(TStreamWriter& stream);
+
+  // What the entries' interpreters are made with.
+  const TKelScriptServices* Services = nullptr;
 
 private:
   std::vector<std::unique_ptr<TKelgCommonEventItem>> Items;

@@ -54,6 +54,7 @@ TKelgMap::TKelgMap(TKelProgram& program, TKelgSystem& system, TKelgScreen& scree
 TKelgMap::~TKelgMap() = default;
 
 void TKelgMap::Clear() {
+  TCatalogBaseItem::Clear();
   ScrollX = ScrollY = 0;
   EncounterSteps = -1;
   ChipSetId = 0;
@@ -89,8 +90,11 @@ void TKelgMap::EnterMap(bool reset) {
   CharSetGraphic.Purge();
   CharSetGraphic.ColorKey = true;
   ChipSetGraphic.SetColorKey(true);
-  SetScrollX(static_cast<std::int64_t>(HeroCharacter.X) * kTileUnits - 2304);
-  SetScrollY(static_cast<std::int64_t>(HeroCharacter.Y) * kTileUnits - 1792);
+  // A new map starts with the camera on the hero; a pan under way ends here.
+  HeroCharacter.SetCameraX(kCameraHomeX);
+  HeroCharacter.SetCameraY(kCameraHomeY);
+  SetScrollX(static_cast<std::int64_t>(HeroCharacter.X) * kTileUnits - kCameraHomeX);
+  SetScrollY(static_cast<std::int64_t>(HeroCharacter.Y) * kTileUnits - kCameraHomeY);
   PanoramaLayer.LoadImage();
   PanoramaLayer.SetOffsetX(ScrollX);
   PanoramaLayer.SetOffsetY(ScrollY);
@@ -260,8 +264,8 @@ std::uint8_t TKelgMap::LowerPassability(int tileId) const {
 }
 
 std::uint8_t TKelgMap::UpperPassability(int tileId) const {
-  if (ChipSetRecord == nullptr || tileId < kUpperTileBase) return 0;
-  return ChipSetRecord->UpperFlag(UpperChipIndex(tileId));
+  const int chip = UpperChipIndex(tileId);
+  return ChipSetRecord != nullptr && chip >= 0 ? ChipSetRecord->UpperFlag(chip) : 0;
 }
 
 bool TKelgMap::Passable(int x, int y, int excludeId, int side) const {

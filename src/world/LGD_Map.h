@@ -12,6 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "data/CatalogView.h"
 #include "world/GR_CharSet.h"
 #include "world/GR_ChipSet.h"
 #include "world/LGD_Character.h"
@@ -36,14 +37,20 @@ inline constexpr std::uint8_t kPassSouth = 0x01, kPassWest = 0x02, kPassEast = 0
 inline constexpr std::uint8_t kPassSides = 0x0F, kPassStar = 0x10, kPassWallTop = 0x20, kPassCounter = 0x40;
 inline constexpr int kSideAny = 4;  // can the cell be stood on at all
 
-class TKelgMap {
+class TKelgMap : public TCatalogBaseItem {
 public:
   TKelgMap(TKelProgram& program, TKelgSystem& system, TKelgScreen& screen, TKelgPanorama& panorama,
            TKelgParty& hero, std::array<TKelgShip*, 3> vehicles);
   ~TKelgMap();
 
   // The saved fields back to a new game's values.
-  void Clear();
+  void Clear() override;
+  void DescribeField(int id, TCatalogVarData& v, bool loading) override;
+  // Reading a save keeps the events that loading the map made, unless the
+  // save's own list is taken (the map file is the one the game was saved on).
+  void LoadFromStream(TStreamReader& stream) override;
+  void AfterLoad() override;
+  void BeforeSave() override;
   // Loads the hero's map file and enters it.
   void LoadMap(bool reset);
   // Everything of LoadMap after reading the file: the map data must be in place.
@@ -131,6 +138,12 @@ public:
 
 private:
   std::unique_ptr<TKelgCharacter> CreateEvent(const TKelEventItem& item);
+  // The map file is the one the game was saved with.
+  bool SavedWithThisMapFile() const;
+  // The saved fields the file holds in another width than memory does.
+  std::int32_t SavedScrollX = 0, SavedScrollY = 0;
+  std::array<std::uint8_t, 4> SavedPanoramaFlags{};
+  TCatalogView EventList;
   const TKelChipSetItem* FindChipSet(int id) const;
 
   TKelProgram& Owner;

@@ -12,10 +12,6 @@ namespace {
 
 enum TMoveType : int { mtFixed, mtRandom, mtVertical, mtHorizontal, mtTowardsHero, mtAwayFromHero, mtCustomRoute };
 
-bool SameRoute(const TKelMoveRoute& a, const TKelMoveRoute& b) {
-  return a.Repeat == b.Repeat && a.Skippable == b.Skippable && a.RouteData == b.RouteData;
-}
-
 }  // namespace
 
 TKelgMapEvent::TKelgMapEvent(TKelgMap& map, const TKelEventItem& source) : TKelgCharacter(map), Source(source) {
@@ -71,8 +67,7 @@ void TKelgMapEvent::TakePage(const TKelEventPageItem& page, const TKelEventPageI
   if (page.MoveType == mtRandom) MoveWait = (Map.Random(4) + 3) * wait / 5;
   else if (page.MoveType == mtCustomRoute) MoveWait = wait / 2;
   else MoveWait = wait;
-  SavedFrequency = MoveFrequency;
-  if (old == nullptr || !SameRoute(old->MoveRoute, page.MoveRoute)) PageRoutePos = 0;
+  if (old == nullptr || !old->MoveRoute.SameCommands(page.MoveRoute)) PageRoutePos = 0;
   Through = RouteThrough;
   if (Interpreter) Interpreter->Clear();
 }
@@ -86,9 +81,11 @@ void TKelgMapEvent::Start() {
   const int trigger = Page->Trigger;
   if ((trigger == etActionKey || trigger == etHeroTouch || trigger == etEventTouch) && !FacingLocked &&
       Page->AnimType != 5) {
+    // Only the look turns; the end of the script turns it back to Direction.
     const int direction = Direction;
     FaceHero();
-    Direction = direction;  // only the look turns
+    Facing = Direction;
+    Direction = direction;
   }
 }
 

@@ -20,6 +20,14 @@ class TKelgMapEvent : public TKelgCharacter {
 public:
   TKelgMapEvent(TKelgMap& map, const TKelEventItem& source);
   ~TKelgMapEvent() override;
+  void DescribeField(int id, TCatalogVarData& v, bool loading) override;
+  // The character's defaults with the page that qualifies now (reading a
+  // saved event starts here, once the game state before it is read).
+  void Clear() override;
+  void AfterLoad() override;
+  // The interpreter of parallel pages, made when first needed; nil before
+  // the game's interpreters are connected.
+  TKelgRegularScripter* EnsureInterpreter();
 
   // The page whose conditions hold now; a change takes the new page's looks.
   void SelectPage();
@@ -44,6 +52,10 @@ public:
   bool StartedByKey = false;
   // Runs a parallel page; made when first needed.
   std::unique_ptr<TKelgRegularScripter> Interpreter;
+
+protected:
+  void StoreByteChunks() override;
+  void TakeByteChunks() override;
 
 private:
   void TakePage(const TKelEventPageItem& page, const TKelEventPageItem* old);

@@ -30,12 +30,20 @@ std::int64_t FittedOffset(int mapTiles, int viewTiles, int pictureSize, int view
 }  // namespace
 
 void TKelgPanorama::Clear() {
+  TCatalogBaseItem::Clear();
   ReadyValid = false;
   ++Generation;
   OffsetX = OffsetY = 0;
   Width = Height = 0;
   Sheet.Clear();
   Sheet.SetSize(0, 0);
+}
+
+void TKelgPanorama::AfterLoad() {
+  LoadImage();
+  SetOffsetX(Map.ScrollX);
+  SetOffsetY(Map.ScrollY);
+  FitToMap();
 }
 
 void TKelgPanorama::LoadImage() {

@@ -6,16 +6,20 @@
 #include <array>
 #include <cstdint>
 
+#include "data/Catalog.h"
 #include "graphics/VantraSheet.h"
 #include "shell/Assets.h"
 
 class TKelgMap;
 
-class TKelgPanorama {
+class TKelgPanorama : public TCatalogBaseItem {
 public:
   TKelgPanorama(const AssetFolders& folders, TKelgMap& map) : Folders(folders), Map(map) {}
 
-  void Clear();
+  // Nothing of it is saved: reading its (empty) record rebuilds it from the map.
+  void DescribeField(int /*id*/, TCatalogVarData& /*v*/, bool /*loading*/) override {}
+  void AfterLoad() override;
+  void Clear() override;
   // (Re)loads the picture for the map's current settings.
   void LoadImage();
   // Uses an already loaded picture (tests and tools).

@@ -381,15 +381,21 @@ bool TKelgParty::StartEncounter() {
   TKelFieldScene* field = Field();
   if (battle == nullptr || field == nullptr) return false;
   battle->TroopId = candidates[Map.Random(static_cast<int>(candidates.size()))];
-  const std::string& mapBackdrop = Map.System().BattleBackground;
-  const TKelGroundItem* terrain = program.DataBase->KelGround.Find(terrainId);
-  battle->BackdropName = !mapBackdrop.empty() ? mapBackdrop : terrain != nullptr ? terrain->BattleBackground : "";
+  battle->BackdropName = BattleBackdrop();
   battle->CanEscape = true;
   battle->CanLose = false;
   battle->FirstStrike = Map.Random(kFirstStrikeOdds) == 0;
   battle->ResultSlot = nullptr;
   field->StartBattle();
   return true;
+}
+
+std::string TKelgParty::BattleBackdrop() const {
+  const std::string& mapBackdrop = Map.System().BattleBackground;
+  if (!mapBackdrop.empty()) return mapBackdrop;
+  const TKelDataBase* dataBase = Map.Program().DataBase;
+  const TKelGroundItem* terrain = dataBase != nullptr ? dataBase->KelGround.Find(Terrain()) : nullptr;
+  return terrain != nullptr ? terrain->BattleBackground : std::string();
 }
 
 // --- Entering a map ----------------------------------------------------------

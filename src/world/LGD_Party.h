@@ -39,7 +39,11 @@ double EncounterThreshold(int encounterCount, int encounterSteps, int rate);
 class TKelgParty : public TKelgCharacter {
 public:
   explicit TKelgParty(TKelgMap& map);
+  void DescribeField(int id, TCatalogVarData& v, bool loading) override;
   void Clear() override;
+  // The save counters of the map file and the database go with the hero.
+  void BeforeSave() override;
+  void AfterLoad() override;
   bool CollidesWith(const TKelgCharacter& other, bool sameLayerToo) const override;
   bool CanMove(int fromX, int fromY, int toX, int toY) override;
   void Move(int direction) override;
@@ -78,6 +82,8 @@ public:
   void CheckEncounter();
   // False when no troop may appear here.
   bool StartEncounter();
+  // The map's battle backdrop, else the one of the ground under the hero.
+  std::string BattleBackdrop() const;
 
   // Direction 0..3 moves the view up, right, down, left; speed 1..6.
   void Pan(int direction, int tiles, int speed);
@@ -104,6 +110,10 @@ public:
   bool EncounterPending = false;
   int MapSaveCount = 0;
   int DatabaseSaveCount = 0;
+
+protected:
+  void StoreByteChunks() override;
+  void TakeByteChunks() override;
 
 private:
   bool EventsWaitingToStart() const;

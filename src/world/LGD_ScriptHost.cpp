@@ -1,9 +1,15 @@
 #include "world/LGD_ScriptHost.h"
 
+#include "data/LD_Map.h"
+#include "data/StreamUtils.h"
+#include "graphics/VantraDraw.h"
+#include "screens/LS_SaveFile.h"
 #include "shell/KelProgram.h"
 #include "shell/MultiInput.h"
 #include "state/LGD_SaveData.h"
 #include "world/LGD_MapEvent.h"
+#include "world/LGD_Party.h"
+#include "world/LGD_Ship.h"
 #include "world/LS_Field.h"
 
 namespace {
@@ -70,8 +76,9 @@ bool TKelgWorldScriptHost::ForcedRouteUnfinished() const {
   return false;
 }
 
-// Boarding and the airship arrive with the vehicles.
-bool TKelgWorldScriptHost::VehicleTransitionBusy() const { return false; }
+bool TKelgWorldScriptHost::VehicleTransitionBusy() const {
+  return Game.Party.Boarding || Game.Party.Leaving || Game.Airship.Ascent > 0 || Game.Airship.Descent > 0;
+}
 
 bool TKelgWorldScriptHost::StopKeyHeld() const {
   return Program.Flags.IsTestPlay && Program.Input != nullptr && Program.Input->KeyHeld(Key::F10);
@@ -93,4 +100,45 @@ void TKelgWorldScriptHost::RunInn() {
   if (auto* field = static_cast<TKelFieldScene*>(Program.Scenes[scField])) field->Inn();
 }
 
-bool TKelgWorldScriptHost::MapUnchangedSinceSave() const { return true; }
+bool TKelgWorldScriptHost::MapUnchangedSinceSave() const {
+  return Program.Map == nullptr || Game.Party.MapSaveCount == Program.Map->SaveCount;
+}
+
+void TKelgWorldScriptHost::CallSaveScreen() {
+  if (auto* saveScreen = dynamic_cast<TKelSaveFileScene*>(Program.Scenes[scSaveFile])) {
+    saveScreen->IsSaving = true;
+    saveScreen->ReturnToMenu = false;
+  }
+  Game.System.SceneId = scSaveFile;
+}
+
+const TKelEventScriptList& TKelgWorldScriptHost::MapEventPageScript(int eventId, int pageId) const {
+  if (Program.Map == nullptr) throw EKelInvalid("Invalid Event!");
+  return Program.Map->Events.ById(eventId).Pages.ById(pageId).Lines;
+}
+
+void TKelgWorldScriptHost::EraseEvent(int eventId) {
+  if (TKelgMapEvent* event = Event(eventId)) event->Active = false;
+}
+
+void TKelgWorldScriptHost::StopAllMovement() {
+  for (int i = 0; i < Game.Map.CharacterCount(); ++i) Game.Map.CharacterAt(i).EndRoute();
+}
+
+int TKelgWorldScriptHost::HeroVehicle() const { return Game.Party.VehicleType; }
+
+void TKelgWorldScriptHost::RefreshHeroGraphic() { Game.Party.RefreshGraphic(); }
+
+void TKelgWorldScriptHost::CheckGameOver() {
+  if (auto* field = static_cast<TKelFieldScene*>(Program.Scenes[scField])) field->CheckGameOver();
+}
+
+void TKelgWorldScriptHost::FadeOutScene(double step) {
+  TKelScene* scene = Program.Scenes[Game.System.SceneId == scBattle ? scBattle : scField];
+  if (scene != nullptr) scene->FadeOut(step);
+}
+
+void TKelgWorldScriptHost::RestartGame() {
+  if (Program.Draw != nullptr) Program.Draw->RaiseReset();
+  throw EVantraDrawReset();
+}

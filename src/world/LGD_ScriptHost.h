@@ -29,6 +29,15 @@ public:
   void SpendGold(int amount) override;
   void RunInn() override;
   bool MapUnchangedSinceSave() const override;
+  const TKelEventScriptList& MapEventPageScript(int eventId, int pageId) const override;
+  void EraseEvent(int eventId) override;
+  void StopAllMovement() override;
+  int HeroVehicle() const override;
+  void RefreshHeroGraphic() override;
+  void CheckGameOver() override;
+  void FadeOutScene(double step) override;
+  [[noreturn]] void RestartGame() override;
+  void CallSaveScreen() override;
 
 private:
   TKelgMapEvent* Event(int eventId) const;

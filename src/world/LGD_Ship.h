@@ -16,7 +16,9 @@ class TKelgShip : public TKelgCharacter {
 public:
   // The map is not built yet: only the vehicle's own fields are set here.
   TKelgShip(TKelgMap& map, int kind) : TKelgCharacter(map), VehicleKind(kind) { ResetFields(); }
+  void DescribeField(int id, TCatalogVarData& v, bool loading) override;
   void Clear() override;
+  void AfterLoad() override;
   bool IsOnScreen() const override;
   bool CollidesWith(const TKelgCharacter& other, bool sameLayerToo) const override;
   bool CanMove(int fromX, int fromY, int toX, int toY) override;
@@ -48,4 +50,6 @@ public:
 
 private:
   void ResetFields();
+  // The kind read from a save; the vehicle keeps the kind it was made with.
+  int SavedKind = 0;
 };

@@ -20,6 +20,9 @@ constexpr int kInnMusicFadeMs = 800;
 constexpr int kInnMusicMaxFrames = 600;
 // Frames the game-over wait gives the message window to close.
 constexpr int kMessageCloseMaxFrames = 60;
+constexpr int kTimerX = 4;
+constexpr int kTimerY = 4;
+constexpr int kTimerLowY = 220;
 }  // namespace
 
 void TKelFieldScene::Reset() {
@@ -45,6 +48,7 @@ void TKelFieldScene::Update() {
   message.Update();
   // The timer's shown second changed: pages may depend on it.
   if (game.PartyInfo.UpdateTimer()) map.RefreshEvents();
+  game.Screen.Update();
   if (game.Scripter) game.Scripter->UpdateFrame();
   map.Panorama().UpdateFrame();
   DoTransfer();
@@ -65,12 +69,19 @@ void TKelFieldScene::Draw() {
     return;
   }
   DrawMapView(map, BackBuffer());
-  Program.MessageWindow->Draw(BackBuffer());
+  TKelMessageWindow& message = *Program.MessageWindow;
+  message.Draw(BackBuffer());
+  const TKelgPartyInfo& party = Program.SaveData->PartyInfo;
+  if (party.TimerVisible != 0) {
+    // Out of the way of a message window at the top.
+    const int y = message.Exists() && message.Position == 0 ? kTimerLowY : kTimerY;
+    System().Graphic().DrawTimer(BackBuffer(), kTimerX, y, party.TimerFrames);
+  }
 }
 
 TKelScene::TFocus TKelFieldScene::TransitionFocus() const {
   const TKelgParty& hero = Program.SaveData->Map.Hero();
-  return {hero.ScreenX(), hero.ScreenY() - 8};
+  return {hero.ScreenX(), hero.ScreenY()};
 }
 
 bool TKelFieldScene::ScreenDark() { return BackBuffer().Brightness == 0; }

@@ -30,5 +30,9 @@ inline int LowerChipIndex(int tileId) {
   return index < kPlainLowerCount ? 18 + index : -1;
 }
 
-// The upper chip index of an upper-layer id, clamped into the table.
-inline int UpperChipIndex(int tileId) { return std::clamp(tileId - kUpperTileBase, 0, kUpperTileCount - 1); }
+// The upper chip index of an upper-layer id, clamped into the table; -1 for
+// ids from 20000 on, which name no tile: nothing is drawn and flags read 0.
+inline int UpperChipIndex(int tileId) {
+  if (tileId < kUpperTileBase || tileId >= kNoTileId) return -1;
+  return std::min(tileId - kUpperTileBase, kUpperTileCount - 1);
+}

@@ -79,10 +79,12 @@ struct DemoProgram {
   TKelLaunchOptions options;
   std::unique_ptr<TFormKelGameMain> form;
 
-  DemoProgram() {
+  // With scripted keys ("FRAME KEYS [HOLD]" lines) for tests that run frames themselves.
+  explicit DemoProgram(const std::filesystem::path& game = DemoGame(), const std::string& keys = "")
+      : machine(ParseInputScript(keys, "keys")) {
     options.headless = true;
     form = std::make_unique<TFormKelGameMain>(machine, options);
-    form->SetFolders({DemoGame(), {}});
+    form->SetFolders({game, {}});
     form->FormCreate();
     form->FormShow();
   }

@@ -39,6 +39,39 @@ TEST(Events, TheElderTalksAndHisSwitchTurnsHisPage) {
   EXPECT_EQ(after.state["MessageWindow"]["Exists"], false);
 }
 
+// The Elder at (5, 5) looks down; spoken to from any side he turns his look
+// to the hero for the talk, and back down when it ends.
+TEST(Events, TheElderLooksAtTheHeroFromEverySide) {
+  struct Case {
+    const char* side;
+    std::string keys;  // ending with Return at frame `talk`
+    int talk;
+    int heroX, heroY, facing;
+  };
+  const Case cases[] = {
+      {"below", kNewGame + "520 Left 40\n610 Up 24\n670 Return\n", 670, 5, 6, 2},
+      {"right", kNewGame + "520 Left 32\n600 Up 32\n650 Left\n670 Return\n", 670, 6, 5, 1},
+      {"left", kNewGame + "520 Left 48\n600 Up 32\n650 Right\n670 Return\n", 670, 4, 5, 3},
+      {"above", kNewGame + "520 Left 48\n600 Up 40\n660 Right 8\n700 Down\n720 Return\n", 720, 5, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    const ReplayRun talking = Replay(c.talk + 90, c.keys);
+    ASSERT_EQ(talking.error, "");
+    EXPECT_EQ(talking.state["Party"]["X"], c.heroX);
+    EXPECT_EQ(talking.state["Party"]["Y"], c.heroY);
+    const auto& elder = talking.state["Events"]["1"];
+    EXPECT_EQ(elder["Processing"], true);
+    EXPECT_EQ(elder["Facing"], c.facing);
+    EXPECT_EQ(elder["Direction"], 2);
+
+    const ReplayRun after = Replay(c.talk + 130, c.keys + std::to_string(c.talk + 90) + " Return\n");
+    EXPECT_EQ(after.state["Events"]["1"]["Processing"], false);
+    EXPECT_EQ(after.state["Events"]["1"]["Page"], 2);
+    EXPECT_EQ(after.state["Events"]["1"]["Facing"], 2);
+  }
+}
+
 TEST(Events, TheSageAsksAChoiceAndANumberAndTheBellAnswers) {
   const ReplayRun asking = Replay(730, kToSage);
   ASSERT_EQ(asking.error, "");
@@ -47,7 +80,7 @@ TEST(Events, TheSageAsksAChoiceAndANumberAndTheBellAnswers) {
   ASSERT_EQ(lines.size(), 4u);  // two lines and two choices share the page
   EXPECT_EQ(lines[1], "ようこそ、旅の人。 Ring the bell?");
   EXPECT_EQ(lines[2], "  Yes");
-  EXPECT_EQ(BoardHash(asking.board), 0x3c3d48280cd2fb83ull);
+  EXPECT_EQ(BoardHash(asking.board), 0x61fe83a7fd15828dull);  // the Watchman stands west of the Elder
 
   // Yes, then three presses of Up on the one digit, then Decide.
   const std::string answers = kToSage + "740 Return\n800 Up\n804 Up\n808 Up\n830 Return\n";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "common/Replay.h"
 #include "data/LD_Event.h"
 #include "state/LGD_SaveData.h"
@@ -31,10 +33,30 @@ protected:
     page.Condition.TimerSeconds = 10;
   }
   int Selected() { return PageNumber(event, QualifyingPage(event, *game)); }
+  // A page that talks when started, on switch A (1) when `onSwitch`.
+  TKelEventPageItem& TalkingPage(bool onSwitch) {
+    AddPage(onSwitch ? kConditionSwitchA : 0);
+    TKelEventPageItem& page = event.Pages.ById(event.Pages.Count());
+    page.CharSetName = "Hero";
+    page.Layer = 1;
+    page.Lines.AddLine() = TKelEventScriptLine{.Code = 10110, .Indent = 0, .Text = "Hello", .Params = {}};
+    page.Lines.AddLine();
+    return page;
+  }
+  // The event on the village map at (5, 5), the hero beside it.
+  TKelgMapEvent& Spawn(int heroDX = 0, int heroDY = 1) {
+    game->NewGame();
+    event.X = event.Y = 5;
+    game->Party.X = 5 + heroDX;
+    game->Party.Y = 5 + heroDY;
+    spawned = std::make_unique<TKelgMapEvent>(game->Map, event);
+    return *spawned;
+  }
 
   DemoProgram demo;
   TKelgSaveData* game = nullptr;
   TKelEventItem event;
+  std::unique_ptr<TKelgMapEvent> spawned;
 };
 
 TEST_F(EventRules, TheLastPageWhoseConditionsHoldWins) {
@@ -97,6 +119,102 @@ TEST_F(EventRules, TheActionKeyReachesAcrossACounter) {
     EXPECT_EQ(shopkeeper.StartPending, c.reached) << c.heroY;
     EXPECT_EQ(shopkeeper.StartedByKey, c.reached) << c.heroY;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Started by the hero, an event turns its look towards him; its way of
+// walking stays, so the end of the talk turns it back.
+TEST_F(EventRules, AStartedEventLooksAtTheHeroUnlessItsLookIsFixed) {
+  struct Case {
+    const char* what;
+    int trigger, animType, heroDX, heroDY, facing;
+  };
+  const Case cases[] = {
+      {"action key, hero to the left", etActionKey, 0, -1, 0, 3},
+      {"touched by the hero from above", etHeroTouch, 0, 0, -1, 0},
+      {"event touch, hero below", etEventTouch, 0, 0, 1, 2},
+      {"auto start keeps its look", etAutoStart, 0, -1, 0, 1},
+      {"animation type 5 keeps its look", etActionKey, 5, -1, 0, 1},
+      {"a locked facing keeps its look", etActionKey, 2, -1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    event.Pages.Clear();
+    TKelEventPageItem& page = TalkingPage(false);
+    page.Direction = 1;  // right
+    page.Trigger = static_cast<std::uint8_t>(c.trigger);
+    page.AnimType = static_cast<std::uint8_t>(c.animType);
+    TKelgMapEvent& elder = Spawn(c.heroDX, c.heroDY);
+    elder.Start();
+    EXPECT_TRUE(elder.StartPending);
+    EXPECT_EQ(elder.Facing, c.facing);
+    EXPECT_EQ(elder.Direction, 1);
+  }
+}
+
+TEST_F(EventRules, APageWithTheSameLookKeepsFacingTheHeroUntilTheTalkEnds) {
+  TalkingPage(false);
+  TalkingPage(true);  // same direction and pattern
+  TKelgMapEvent& elder = Spawn(-1, 0);
+  elder.Start();
+  ASSERT_EQ(elder.Facing, 3);
+  game->System.SetSwitch(1, 1);
+  elder.SelectPage();
+  ASSERT_EQ(elder.PageId(), 2);
+  EXPECT_EQ(elder.Facing, 3);
+  elder.UpdateFacing();  // what the interpreter does when the script ends
+  EXPECT_EQ(elder.Facing, 2);
+}
+
+// Route bytes: move up (code 0), then switch on (code 32) with its switch.
+TEST_F(EventRules, APageChangeKeepsTheRoutePositionWhenTheCommandCodesMatch) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> newRoute;
+    std::uint8_t newRepeat;
+    int position;
+  };
+  const Case cases[] = {
+      {"other parameters", {0, 32, 7}, 1, 1},
+      {"other repeat flag", {0, 32, 5}, 0, 1},
+      {"other codes", {0, 33, 5}, 1, 0},
+      {"fewer commands", {0}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    event.Pages.Clear();
+    const std::uint8_t oldRoute[] = {0, 32, 5};
+    TKelEventPageItem& first = TalkingPage(false);
+    first.MoveType = 6;
+    first.MoveRoute.SetRouteData(oldRoute, sizeof oldRoute);
+    TKelEventPageItem& second = TalkingPage(true);
+    second.MoveType = 6;
+    second.MoveRoute.SetRouteData(c.newRoute.data(), c.newRoute.size());
+    second.MoveRoute.Repeat = c.newRepeat;
+    TKelgMapEvent& walker = Spawn();
+    walker.PageRoutePos = 1;
+    game->System.SetSwitch(1, 1);
+    walker.SelectPage();
+    ASSERT_EQ(walker.PageId(), 2);
+    EXPECT_EQ(walker.PageRoutePos, c.position);
+  }
+}
+
+// The frequency a page brings is the event's own; the one an imposed route
+// gives back when it ends was remembered when the route began.
+TEST_F(EventRules, APageChangeLeavesTheFrequencyAnImposedRouteRestores) {
+  TalkingPage(false).MoveFrequency = 2;
+  TalkingPage(true).MoveFrequency = 5;
+  TKelgMapEvent& walker = Spawn();
+  walker.SetRoute({TKelMoveRouteItem{}}, true, false, 7);
+  game->System.SetSwitch(1, 1);
+  walker.SelectPage();
+  EXPECT_EQ(walker.MoveFrequency, 5);
+  walker.EndRoute();
+  EXPECT_EQ(walker.MoveFrequency, 2);
 }
 
 }  // namespace

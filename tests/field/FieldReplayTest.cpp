@@ -19,6 +19,11 @@ const std::string kToShore = kToMeadow + "720 Right 150\n";
 // Up to the meadow's north edge and along it to the airship in the corner (18, 1).
 const std::string kToAirship = kToMeadow + "720 Up 100\n830 Right 300\n";
 
+// Into the house, left along its south wall and up onto the trapdoor at
+// (3, 3) to the cellar, arriving at (3, 4); two steps south, the second onto
+// the swamp puddle at (3, 6), starting in frame 1009.
+const std::string kToCellarSwamp = kNewGame + "520 Down 64\n720 Left 56\n790 Up 72\n1000 Down 16\n";
+
 struct Place {
   int mapId, x, y;
 };
@@ -62,7 +67,7 @@ TEST(FieldReplay, TheCancelKeyOpensTheMenuButNotDuringATalk) {
   ASSERT_EQ(menu.error, "");
   EXPECT_EQ(menu.state["SceneId"], 1);
   EXPECT_TRUE(menu.Heard("Decision"));
-  // Until the menu is built, Cancel leads straight back to the map.
+  // Cancel on the menu's main screen leads back to the map.
   const ReplayRun back = Replay(600, kNewGame + "520 Escape\n560 Escape\n");
   EXPECT_EQ(back.state["SceneId"], 0);
 
@@ -84,24 +89,41 @@ TEST(FieldReplay, TheHouseDoorLeadsInsideAndTheWayOutBack) {
   ExpectAt(left.state["Party"], {1, 10, 12});
 }
 
-TEST(FieldReplay, ARandomBattleInTheTallGrassReturnsToTheMapWithTheChosenResult) {
-  // Down into the tall grass and to and fro until the troop appears.
+// Pixels that differ in the lower half of the screen, away from the hero.
+int LowerHalfDifference(const ReplayRun& a, const ReplayRun& b) {
+  int count = 0;
+  for (int y = 144; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) count += a.board.Pixel(x, y) != b.board.Pixel(x, y);
+  return count;
+}
+
+TEST(FieldReplay, TheCellarSwampStingsAndItsRedFlashIsGoneSixFramesLater) {
+  const ReplayRun before = Replay(1008, kToCellarSwamp);
+  ASSERT_EQ(before.error, "");
+  ExpectAt(before.state["Party"], {7, 3, 5});
+  const ReplayRun flashing = Replay(1009, kToCellarSwamp);
+  ExpectAt(flashing.state["Party"], {7, 3, 6});
+  EXPECT_EQ(flashing.state["PartyInfo"]["Members"][0]["HP"], 39);
+  EXPECT_EQ(flashing.state["PartyInfo"]["Members"][1]["HP"], 39);
+  Review(flashing, "field_cellar_flash");
+  EXPECT_GT(LowerHalfDifference(before, flashing), 0);  // the whole map turns red
+
+  const ReplayRun after = Replay(1015, kToCellarSwamp);
+  Review(after, "field_cellar_after");
+  EXPECT_EQ(LowerHalfDifference(before, after), 0);
+}
+
+TEST(FieldReplay, ARandomBattleStartsInTheTallGrass) {
+  // Down into the tall grass and to and fro until the troop appears; the
+  // battle itself is played in the battle replays.
   const std::string grass = kToMeadow + "720 Down 60\n800 Right 60\n880 Left 60\n";
   const ReplayRun fighting = Replay(1000, grass);
   ASSERT_EQ(fighting.error, "");
   EXPECT_EQ(fighting.state["SceneId"], 2);
-  EXPECT_EQ(fighting.state["Battle"]["TroopId"], 1);
+  // One of the tall grass's troops.
+  const int troop = fighting.state["Battle"]["TroopId"];
+  EXPECT_TRUE(troop == 1 || troop == 3 || troop == 4 || troop == 5) << troop;
   EXPECT_EQ(fighting.state["Party"]["EncounterCount"], 0);
-  const nlohmann::json where = fighting.state["Party"];
-
-  const ReplayRun escaped = Replay(1100, grass + "1050 Escape\n");
-  EXPECT_EQ(escaped.state["SceneId"], 0);
-  EXPECT_EQ(escaped.state["Battle"]["LastResult"], 1);
-  ExpectAt(escaped.state["Party"], {5, where["X"], where["Y"]});
-
-  const ReplayRun won = Replay(1100, grass + "1050 Return\n");
-  EXPECT_EQ(won.state["SceneId"], 0);
-  EXPECT_EQ(won.state["Battle"]["LastResult"], 0);
 }
 
 TEST(FieldReplay, NoBattleOnTheOpenMeadowOutsideTheTallGrass) {
@@ -120,7 +142,7 @@ TEST(FieldReplay, TheBoatIsBoardedSailedAndLeftOnTheFarShore) {
   EXPECT_EQ(aboard.state["Party"]["Facing"], 3);
   ExpectAt(aboard.state["Boat"], {5, 12, 7});
   Review(aboard, "field_boat");
-  EXPECT_EQ(BoardHash(aboard.board), 0x68b7ce081fc791b1ull);  // the boat on the lake, the airship parked
+  EXPECT_EQ(BoardHash(aboard.board), 0xe8c90cc0ca20faf3ull);  // the boat on the lake, the airship parked, the knight, the race starter and the finish post
 
   // The boat keeps to the water: the lake's east shore stops it.
   const std::string sail = board + "920 Right 200\n";
@@ -142,7 +164,7 @@ TEST(FieldReplay, TheAirshipRisesFliesAndLandsOnlyOnGround) {
   ExpectAt(flying.state["Party"], {5, 13, 5});  // over the lake
   ExpectAt(flying.state["Airship"], {5, 13, 5});
   Review(flying, "field_airship");
-  EXPECT_EQ(BoardHash(flying.board), 0xc481ad4d3b284e58ull);  // raised above its shadow
+  EXPECT_EQ(BoardHash(flying.board), 0xbd5c4e5d1bced086ull);  // raised above its shadow
 
   const std::string overWater = flight + "1260 Return\n";
   const ReplayRun refused = Replay(1350, overWater);

@@ -164,6 +164,20 @@ TEST_F(Field, GroundDamageHurtsButNeverKillsAndHealingGroundSparesTheDead) {
   EXPECT_EQ(second.HP, second.GetMaxHp());
 }
 
+// Strength 20 over 6 frames: each frame takes its share of what is left.
+TEST_F(Field, TheGroundDamageFlashFadesOutInSixFrames) {
+  DataBase().KelGround.ById(1).StepDamage = 1;
+  Scene().Update();  // the first update fades the map in
+  Hero().Move(1);
+  ASSERT_EQ(game->Screen.FlashLevel, 20);
+  for (int frame = 1; frame <= 6; ++frame) {
+    Scene().Update();
+    EXPECT_NEAR(game->Screen.FlashLevel, 20.0 * (6 - frame) / 6, 1e-9) << "frame " << frame;
+    EXPECT_EQ(game->Screen.FlashFrames, 6 - frame);
+  }
+  EXPECT_EQ(game->Screen.FlashRed, 31);  // the colour stays; only the strength is spent
+}
+
 TEST_F(Field, NoEncountersWhereTheMapHasNoStepsAndNoneOnZeroRateGround) {
   game->Map.SetEncounterSteps(0);
   for (int i = 0; i < 10; ++i) Hero().CheckEncounter();
@@ -187,12 +201,7 @@ TEST_F(Field, AnEncounterFillsTheBattleInputsAndHandsOverToTheBattleScene) {
   EXPECT_EQ(Battle().BackdropName, "Meadow");
   EXPECT_TRUE(Battle().CanEscape);
   EXPECT_FALSE(Battle().CanLose);
-
-  // The placeholder returns with the result the test chose.
-  Battle().ChosenResult = brEscape;
-  Battle().Update();
-  EXPECT_EQ(game->System.SceneId, scField);
-  EXPECT_EQ(Battle().LastResult, brEscape);
+  EXPECT_FALSE(Battle().ResultSlot);  // an encounter has no branch to write
 }
 
 TEST_F(Field, NoBattleWhenNoTroopMayAppearOnTheGround) {
@@ -216,6 +225,7 @@ TEST_F(Field, APanMovesTheCameraAtItsSpeedOnlyWhereTheMapCanScroll) {
   Scene().DoTransfer();
   ASSERT_EQ(Hero().MapId, 3);
   const auto scrollX = game->Map.ScrollX;
+  Hero().Pan(3, 5, 3);
   Frames(10);
   EXPECT_EQ(Hero().CameraX, kCameraHomeX + 160);
   EXPECT_EQ(game->Map.ScrollX, scrollX - 160);
@@ -225,6 +235,28 @@ TEST_F(Field, APanMovesTheCameraAtItsSpeedOnlyWhereTheMapCanScroll) {
   Frames(2);
   EXPECT_EQ(Hero().CameraX, kCameraHomeX);
   EXPECT_EQ(game->Map.ScrollX, scrollX);
+}
+
+TEST_F(Field, EnteringAnotherMapCentresTheCameraAndEndsAPan) {
+  Scene().RequestTransfer(3, 20, 15);  // the town, 40 x 30
+  Scene().DoTransfer();
+  Hero().Pan(0, 3, 3);  // the view up three tiles
+  Frames(10);
+  ASSERT_EQ(Hero().CameraY, kCameraHomeY + 160);
+
+  // Within the map the camera keeps its offset.
+  Scene().RequestTransfer(3, 20, 16);
+  Scene().DoTransfer();
+  EXPECT_EQ(Hero().CameraY, kCameraHomeY + 160);
+  EXPECT_EQ(game->Map.ScrollY, 16 * 256 - (kCameraHomeY + 160));
+
+  Scene().RequestTransfer(5, 10, 7);  // the meadow: the pan under way is dropped
+  Scene().DoTransfer();
+  EXPECT_EQ(Hero().CameraX, kCameraHomeX);
+  EXPECT_EQ(Hero().CameraY, kCameraHomeY);
+  EXPECT_EQ(Hero().CameraTargetX, kCameraHomeX);
+  EXPECT_EQ(Hero().CameraTargetY, kCameraHomeY);
+  EXPECT_EQ(Hero().PanFramesLeft(), 0);
 }
 
 TEST_F(Field, EnteringAMapTakesItsPermissionsAndKeepsUnsetOnes) {
@@ -365,6 +397,89 @@ TEST_F(Field, GameOverFromInsideACommandLeavesTheRunningScriptWhereItIs) {
   EXPECT_FALSE(Program().MessageWindow->Exists());
   // Running the scene would have carried the script past its message.
   EXPECT_TRUE(game->Scripter->IsRunning());
+}
+
+// The map's script holds while the hero steps on or off a vehicle and while
+// the airship rises or lands.
+TEST_F(Field, TheMapScriptWaitsForBoardingLeavingAndTheAirship) {
+  struct Case {
+    const char* what;
+    bool boarding, leaving;
+    int ascent, descent;
+    bool runs;
+  };
+  const Case cases[] = {
+      {"on foot", false, false, 0, 0, true},
+      {"boarding", true, false, 0, 0, false},
+      {"leaving", false, true, 0, 0, false},
+      {"rising", false, false, 8, 0, false},
+      {"landing", false, false, 0, 8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game->NewGame();
+    Program().MessageWindow->Release();
+    Hero().Boarding = c.boarding;
+    Hero().Leaving = c.leaving;
+    game->Airship.Ascent = c.ascent;
+    game->Airship.Descent = c.descent;
+    static_cast<TKelgMapEvent&>(*game->Map.Events[0]).Start();  // the Elder's talk
+    game->Scripter->UpdateFrame();
+    EXPECT_EQ(Program().MessageWindow->Exists(), c.runs);
+  }
+}
+
+// The zoom closes in on the hero's cell: the transition takes the bottom of
+// the cell and finds its centre 8 pixels up.
+TEST_F(Field, TheZoomFocusIsTheHerosScreenPosition) {
+  const TKelScene::TFocus focus = Scene().TransitionFocus();
+  EXPECT_EQ(focus.X, Hero().ScreenX());
+  EXPECT_EQ(focus.Y, Hero().ScreenY());
+  EXPECT_EQ(focus.Y, 9 * 16 + 16);  // the village does not scroll: the bottom of row 9
+}
+
+// Where the shown timer lands: the pixels that differ from the same frame
+// without it.
+TEST_F(Field, TheTimerShowsTopLeftOrBottomLeftUnderAWindowAtTheTop) {
+  struct Case {
+    const char* what;
+    int windowPosition;  // -1: no window
+    int top;
+  };
+  const Case cases[] = {{"no window", -1, 4}, {"a window at the bottom", 2, 4}, {"a window at the top", 0, 220}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game->NewGame();
+    TKelMessageWindow& window = *Program().MessageWindow;
+    window.Release();
+    if (c.windowPosition >= 0) {
+      game->System.MessagePosition = c.windowPosition;
+      game->System.MessageAutoPosition = 0;
+      window.OpenedBefore = true;  // open at once
+      window.Open();
+    }
+    TVantraBoard& board = Program().Draw->Board;
+    Scene().Draw();
+    TVantraBoard without(320, 240);
+    without.CopyRect(0, 0, {0, 0, 320, 240}, board);
+    game->PartyInfo.SetTimer(75);
+    game->PartyInfo.StartTimer(true, false);
+    Scene().Draw();
+    int left = 320, top = 240, right = -1, bottom = -1;
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x)
+        if (board.Pixel(x, y) != without.Pixel(x, y)) {
+          left = std::min(left, x);
+          top = std::min(top, y);
+          right = std::max(right, x);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, 0) << "no timer drawn";
+    EXPECT_GE(left, 4);
+    EXPECT_LT(right, 4 + 40);
+    EXPECT_GE(top, c.top);
+    EXPECT_LT(bottom, c.top + 16);
+  }
 }
 
 TEST_F(Field, TheCancelKeyCallsTheMenuOnTheHerosNextDecision) {

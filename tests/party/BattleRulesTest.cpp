@@ -172,6 +172,42 @@ TEST_F(BattleRules, AttributeRatesByRankAndShift) {
   EXPECT_FALSE(enemy().LowerAttribDefense(1));
 }
 
+// Whether a step of attribute defence is allowed asks the rank in the
+// database, not the rank the steps already taken give.
+TEST_F(BattleRules, AttributeDefenceStepsAskTheDatabaseRank) {
+  struct Case {
+    const char* what;
+    int rank;
+    int firstStep;  // +1 raise, -1 lower, 0 none
+    int secondStep;
+    bool changed;
+    int effective;
+  };
+  const Case cases[] = {
+      {"raise from C", 2, 0, +1, true, 3},
+      {"lower from C", 2, 0, -1, true, 1},
+      {"A raised to B may not go back down", 0, +1, -1, false, 1},
+      {"E lowered to D may not go back up", 4, -1, +1, false, 3},
+      {"D lowered to C may go back up", 3, -1, +1, true, 3},
+      {"B raised to C may go back down", 1, +1, -1, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUpSides(100, 40);
+    Attrib(1, 0);
+    TKelMonsterItem& record = db.KelMonster.Get(1);
+    SetTable(record.AttribRanks, record.AttribRankCount, 1, static_cast<std::uint8_t>(c.rank), 2);
+    auto step = [&](int direction) {
+      return direction > 0 ? enemy().RaiseAttribDefense(1) : enemy().LowerAttribDefense(1);
+    };
+    if (c.firstStep != 0) {
+      ASSERT_TRUE(step(c.firstStep));
+    }
+    EXPECT_EQ(step(c.secondStep), c.changed);
+    EXPECT_EQ(enemy().GetEffectiveAttribRank(1), c.effective);
+  }
+}
+
 TEST_F(BattleRules, PhysicalTakesTheLargestRateAndMagicalMultipliesAfter) {
   SetUpSides(100, 40);
   Attrib(1, 0, {100, 100, 50, 100, 100});

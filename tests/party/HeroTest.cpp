@@ -462,11 +462,17 @@ TEST(BattleTestRun, TheDemoPartyShowsInTheStateDump) {
   const nlohmann::json& alex = party["Members"][0];
   EXPECT_EQ(alex["Id"], 1);
   EXPECT_EQ(alex["Name"], "Alex");
-  EXPECT_EQ(alex["Level"], 5);
+  EXPECT_EQ(alex["Level"], 2);
   EXPECT_EQ(alex["Equipment"], nlohmann::json({2, 0, 3, 0, 0}));
   EXPECT_EQ(alex["HP"], alex["MaxHp"]);
-  EXPECT_EQ(party["Members"][1]["Level"], 5);
-  EXPECT_EQ(party["Items"], nlohmann::json({{"1", 99}, {"4", 99}}));
+  EXPECT_EQ(party["Members"][1]["Level"], 2);
+  // 99 of every item for battle use: the medicines, not the sword, the book or the slime's jelly.
+  for (const auto& [id, count] : party["Items"].items()) EXPECT_EQ(count, 99) << "item " << id;
+  EXPECT_EQ(party["Items"]["1"], 99);
+  EXPECT_EQ(party["Items"]["4"], 99);
+  EXPECT_FALSE(party["Items"].contains("2"));
+  EXPECT_FALSE(party["Items"].contains("33"));
+  EXPECT_FALSE(party["Items"].contains("13"));
   EXPECT_EQ(party["Gold"], 0);
 }
 

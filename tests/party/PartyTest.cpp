@@ -24,6 +24,7 @@ protected:
 };
 
 TEST_F(Party, InventoryKeepsIdsAscendingAndCountsWithinNinetyNine) {
+  for (int id : {2, 3, 5, 7, 9}) Item(id, itOrdinary);
   party.AddItem(5, 60);
   party.AddItem(5, 50);
   EXPECT_EQ(party.ItemCount(5), 99);
@@ -38,6 +39,7 @@ TEST_F(Party, InventoryKeepsIdsAscendingAndCountsWithinNinetyNine) {
   party.AddItem(3, -4);
   party.RemoveItem(2, -1);
   party.RemoveItem(4, 1);
+  party.AddItem(11, 1);  // the database has no item 11: it could be neither drawn nor saved
   EXPECT_EQ(Inventory(), (std::vector<std::int32_t>{2, 5, 7, 9}));
 
   party.RemoveItem(5, 200);

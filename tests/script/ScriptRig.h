@@ -12,14 +12,19 @@
 #include <utility>
 #include <vector>
 
+#include "battle/LGD_Monster.h"
 #include "data/LD_DataBase.h"
 #include "data/LD_EventScript.h"
+#include "data/StreamUtils.h"
 #include "common/TestPlatform.h"
 #include "platform/Platform.h"
 #include "script/LGD_Scripter.h"
 #include "shell/Assets.h"
 #include "shell/Melvox.h"
 #include "shell/MultiInput.h"
+#include "shell/Random.h"
+#include "state/LGD_PartyInfo.h"
+#include "state/LGD_Player.h"
 #include "state/LGD_System.h"
 #include "ui/GR_System.h"
 #include "ui/GameMessageWindow.h"
@@ -49,6 +54,9 @@ inline TKelEventScriptList MakeScript(std::initializer_list<ScriptLine> lines, b
 // Lines that each write something a test can see.
 inline ScriptLine SwitchOn(int id, int indent = 0) { return {10210, indent, "", {0, id, 0, 0}}; }
 inline ScriptLine SwitchToggle(int id, int indent = 0) { return {10210, indent, "", {0, id, 0, 2}}; }
+
+// What a fake host throws where the game would restart at the title.
+struct TestRestart {};
 
 // A machine whose keys the test presses.
 using KeyMachine = TestPlatform;
@@ -101,6 +109,23 @@ public:
   void SpendGold(int amount) override { Gold -= amount; }
   void RunInn() override { InnRuns += 1; }
   bool MapUnchangedSinceSave() const override { return MapUnchanged; }
+  const TKelEventScriptList& MapEventPageScript(int id, int page) const override {
+    const auto event = Pages.find(id);
+    if (event == Pages.end()) throw EKelInvalid("Invalid Event!");
+    const auto found = event->second.find(page);
+    if (found == event->second.end()) throw EKelInvalid("Invalid Event Page");
+    return found->second;
+  }
+  void EraseEvent(int id) override {
+    Erased.push_back(id);
+    Events[id].Active = false;
+  }
+  void StopAllMovement() override { MovementStops += 1; }
+  int HeroVehicle() const override { return Vehicle; }
+  void RefreshHeroGraphic() override { GraphicRefreshes += 1; }
+  void CheckGameOver() override { GameOverChecks += 1; }
+  void FadeOutScene(double step) override { Fades.push_back(step); }
+  [[noreturn]] void RestartGame() override { throw TestRestart{}; }
 
   std::map<int, Event> Events;  // map order is id order here
   TKelEventScriptList Common;
@@ -115,6 +140,14 @@ public:
   int Refreshes = 0;
   std::vector<int> Ended;
   std::function<void()> OnRefresh;
+  // Pages of the map's event data by event and page number.
+  std::map<int, std::map<int, TKelEventScriptList>> Pages;
+  std::vector<int> Erased;
+  int MovementStops = 0;
+  int Vehicle = 0;
+  int GraphicRefreshes = 0;
+  int GameOverChecks = 0;
+  std::vector<double> Fades;
 };
 
 class FakeMessageContext final : public TKelMessageContext {
@@ -154,6 +187,13 @@ struct ScriptRig {
     Folders.game = ZAR_BINARY_DIR "/demo";
     DataBase.KelSystem.SystemName = "System";
     System.Clear();
+    Battlers.DataBase = &DataBase;
+    Battlers.Random = &Random;
+    Battlers.System = &System;
+    Battlers.Party = &Party;
+    Battlers.Heroes = &Heroes;
+    Battlers.Troop = &Troop;
+    Battlers.Messages = &Lines;
   }
   ~ScriptRig() { MelvoxRelease(); }
 
@@ -181,6 +221,39 @@ struct ScriptRig {
     event.Pending = true;
   }
   bool On(int id) const { return System.Switch(id) != 0; }
+  // Runs one script to its end (or its first wait) in a single frame.
+  void Run(TKelEventScriptList script, int eventId = 0) {
+    Scripter.StartScript(eventId, script);
+    Frame();
+  }
+
+  // ---- A small database for the game-data commands ----
+  // A hero whose every parameter is `value` at every level.
+  TKelPlayerItem& AddHero(int id, int value = 50) {
+    TKelPlayerItem& hero = DataBase.KelPlayer.Get(id);
+    hero.Name = "Hero" + std::to_string(id);
+    for (int p = 0; p < kParameterCount; ++p)
+      for (int level = 1; level <= kCurveLevels; ++level) hero.SetParameter(p, level, value);
+    return hero;
+  }
+  TKelItemItem& AddItem(int id, std::uint8_t type = itOrdinary) {
+    TKelItemItem& item = DataBase.KelItem.Get(id);
+    item.Name = "Item" + std::to_string(id);
+    item.ItemType = type;
+    return item;
+  }
+  // The run-time heroes for the database as it stands, and these members.
+  void StartGame(std::initializer_list<int> members = {}) {
+    Heroes.Reset();
+    Party.Clear();
+    for (int id : members) Party.AddMember(id);
+  }
+  TKelgPlayerItem& Hero(int id) { return Heroes.ById(id); }
+
+  struct PoolLines : TKelMessageSink {
+    void AddLine(const std::string& line) override { Lines.push_back(line); }
+    std::vector<std::string> Lines;
+  };
 
   KeyMachine Machine;
   TMultiInput Input{Machine};
@@ -193,6 +266,12 @@ struct ScriptRig {
   FakeMessageContext Context{System, Host};
   TKelMessageWindow Window{WindowServices, Context};
   TKelMessagePool Pool;
-  TKelScriptServices Services{System, Input, DataBase, Window, Pool, Host};
+  TKelRandom Random;
+  PoolLines Lines;
+  TKelgUnitServices Battlers;
+  TKelgPlayer Heroes{Battlers};
+  TKelgPartyInfo Party{Battlers, nullptr};
+  TKelgMonster Troop{Battlers};
+  TKelScriptServices Services{System, Input, DataBase, Window, Pool, Host, &Battlers};
   TKelgScripter Scripter{Services};
 };

@@ -322,7 +322,7 @@ TEST(ScripterCore, FramesSurviveASaveAndAreDroppedForAChangedMap) {
   rig.Scripter.TopFrame()->LineIndex = 1;
   rig.Scripter.TopFrame()->BranchSlot(2) = 3;
   rig.Scripter.WaitFrames = 12;
-  rig.Scripter.KeyVariable = 300;  // only its low byte is stored
+  rig.Scripter.KeyVariable = 300;  // above 255: kept whole beside its one-byte chunk
   TStreamWriter saved;
   rig.Scripter.SaveToStream(saved);
 
@@ -337,7 +337,7 @@ TEST(ScripterCore, FramesSurviveASaveAndAreDroppedForAChangedMap) {
   EXPECT_EQ(loaded.TopFrame()->LineIndex, 1);
   EXPECT_EQ(loaded.TopFrame()->BranchValue(2), 3);
   EXPECT_EQ(loaded.WaitFrames, 12);
-  EXPECT_EQ(loaded.KeyVariable, 300 & 0xFF);
+  EXPECT_EQ(loaded.KeyVariable, 300);
 
   rig.Host.MapUnchanged = false;
   TStreamReader again(saved.Bytes(), "(test)");

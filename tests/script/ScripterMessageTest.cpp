@@ -93,6 +93,8 @@ TEST(ScripterMessage, ChoicesWriteTheChosenOrCancelBranch) {
       {2, {Key::Escape}, {2, 9}},                // cancel picks choice 2
       {5, {Key::Escape}, {3, 9}},                // cancel takes the cancel branch
       {5, {Key::Return}, {1, 9}},
+      {6, {Key::Escape, Key::Escape}, {}},        // outside 0..5: cancel does nothing
+      {-1, {Key::Escape, Key::Escape}, {}},
   };
   for (const Case& c : cases) {
     ScriptRig rig;
@@ -112,7 +114,7 @@ TEST(ScripterMessage, NumberInputHasAtMostNineDigitsAndStoresTheNumber) {
     int digits;
     int shown;
   };
-  for (const Case c : {Case{3, 3}, Case{12, 9}, Case{0, 1}, Case{-4, 1}}) {
+  for (const Case c : {Case{3, 3}, Case{12, 9}, Case{0, 0}, Case{-4, 0}}) {
     ScriptRig rig;
     rig.Start(1, MakeScript({{10150, 0, "", {c.digits, 5}}}));
     rig.Frame();
@@ -125,6 +127,43 @@ TEST(ScripterMessage, NumberInputHasAtMostNineDigitsAndStoresTheNumber) {
   rig.Frame(Key::Return);
   EXPECT_EQ(rig.System.Variable(5), 100);
   EXPECT_TRUE(rig.On(1));
+}
+
+// No digits: the page is a plain message that a key closes, and the
+// variable keeps its value.
+TEST(ScripterMessage, NumberInputWithoutDigitsIsAPlainMessage) {
+  for (int digits : {0, -4}) {
+    ScriptRig rig;
+    rig.System.SetVariable(5, 77);
+    rig.Start(1, MakeScript({Message("Think of a number"), {10150, 0, "", {digits, 5}}, SwitchOn(1)}));
+    rig.TypeOut();
+    EXPECT_FALSE(rig.Window.Active) << digits;
+    rig.Frame(Key::Return);
+    EXPECT_EQ(rig.System.Variable(5), 77) << digits;
+    EXPECT_TRUE(rig.On(1)) << digits;
+  }
+}
+
+// "First", a wait, then "Second" with two choices: the second page starts
+// while the first is closing, takes the window back and loses no line.
+TEST(ScripterMessage, APageStartedWhileTheWindowClosesShowsAllItsLines) {
+  ScriptRig rig;
+  rig.Start(1, MakeScript({Message("First"), {11410, 0, "", {0}}, Message("Second"), Choices(0), Choice(0, "Yes"),
+                           SwitchOn(1, 1), Choice(1, "No"), SwitchOn(2, 1), Closing(), SwitchOn(9)}));
+  rig.TypeOut();
+  rig.Frame(Key::Return);
+  rig.Frame();
+  rig.Frame();
+  EXPECT_EQ(rig.Window.Lines, (std::vector<std::string>{"Second", "  Yes", "  No"}));
+  EXPECT_EQ(rig.Window.CloseStep, 0);
+  rig.TypeOut();
+  for (int i = 0; i < 10; ++i) rig.Frame();
+  EXPECT_TRUE(rig.Window.Active);  // the choices wait in an open window
+  EXPECT_EQ(SwitchesOn(rig), std::vector<int>{});
+  rig.Frame(Key::Down);
+  rig.Frame(Key::Return);
+  for (int i = 0; i < 3; ++i) rig.Frame();
+  EXPECT_EQ(SwitchesOn(rig), (std::vector<int>{2, 9}));
 }
 
 class InnTest : public ::testing::Test {
@@ -152,6 +191,17 @@ TEST_F(InnTest, FreeInnRestsAtOnceWithoutAWindow) {
   EXPECT_FALSE(rig.Window.Exists());
   EXPECT_EQ(rig.Host.InnRuns, 1);
   EXPECT_EQ(rig.Host.Gold, 0);
+  EXPECT_EQ(SwitchesOn(rig), (std::vector<int>{1, 9}));
+}
+
+// Paying a price below 0 would add gold: such an inn is free.
+TEST_F(InnTest, APriceBelowZeroIsAFreeRest) {
+  rig.Host.Gold = 10;
+  StartInn(-50);
+  rig.Frame();
+  EXPECT_FALSE(rig.Window.Exists());
+  EXPECT_EQ(rig.Host.InnRuns, 1);
+  EXPECT_EQ(rig.Host.Gold, 10);
   EXPECT_EQ(SwitchesOn(rig), (std::vector<int>{1, 9}));
 }
 

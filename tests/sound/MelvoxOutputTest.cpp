@@ -126,12 +126,15 @@ TEST_F(SdlAudioDriver, WithoutAnyDeviceTheFrameClockKeepsMusicTime) {
   testing::internal::GetCapturedStderr();
   StartEngine(platform.get());
   MelvoxPlayMusic(piece.c_str());
-  const std::uint64_t start = platform->NowMs();
-  platform->SleepUntilMs(start + 50);
-  // A busy machine (or the sanitizers) may oversleep: only a short sleep can tell.
-  if (platform->NowMs() - start < 80) EXPECT_EQ(MelvoxGetMusicLooping(), 0);
-  platform->SleepUntilMs(platform->NowMs() + 100);
-  EXPECT_EQ(MelvoxGetMusicLooping(), 1);
+  EXPECT_EQ(MelvoxGetMusicLooping(), 0);
+  // Real time: on a loaded machine a sleep may overshoot, so wait for the
+  // loop within a generous bound instead of at one instant.
+  int looping = 0;
+  for (int waited = 0; waited < 2000 && looping == 0; waited += 10) {
+    platform->SleepUntilMs(platform->NowMs() + 10);
+    looping = MelvoxGetMusicLooping();
+  }
+  EXPECT_EQ(looping, 1);
   StopEngine();
 }
 

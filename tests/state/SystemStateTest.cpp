@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <memory>
 
 #include "data/LD_DataBase.h"
+#include "graphics/VantraImage.h"
 #include "shell/Assets.h"
 #include "shell/Melvox.h"
 #include "state/LGD_System.h"
@@ -175,6 +177,45 @@ TEST_F(SystemState, ClearGivesTheNewGameDefaults) {
   const std::vector<std::string> log = MelvoxCallLog();
   ASSERT_EQ(log.size(), 4u);
   for (const std::string& call : log) EXPECT_EQ(call.rfind("MelvoxReserveSound(", 0), 0u);
+}
+
+// Face i is the cell at column i mod 4, row i div 4 of the 4 x 4 set; an
+// index past the set names a cell outside the picture and shows nothing.
+TEST_F(SystemState, AFaceIndexPicksItsCellAndNothingOutsideTheSet) {
+  std::filesystem::create_directories(game / "FaceSet");
+  std::filesystem::copy_file(ZAR_BINARY_DIR "/demo/FaceSet/People.png", game / "FaceSet" / "People.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  TVantraBitmap set;
+  LoadImageFile(set, (game / "FaceSet" / "People.png").string());
+  ASSERT_EQ(set.Width, 192);
+  ASSERT_EQ(set.Height, 192);
+  struct Case {
+    int index;
+    bool inside;
+  };
+  const Case cases[] = {{0, true}, {5, true}, {15, true}, {16, false}, {40, false}, {-1, false}, {INT_MAX, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    system->FaceName = "People";
+    system->FaceIndex = c.index;
+    system->RefreshFace();
+    const TVantraSheet& face = system->FaceSheet;
+    ASSERT_EQ(face.GetWidth(), 48);
+    ASSERT_EQ(face.GetHeight(), 48);
+    int differing = 0, drawn = 0;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const std::uint8_t pixel = face.ScanLine(y)[x];
+        drawn += pixel != 0;
+        if (c.inside) differing += pixel != set.ScanLine(c.index / 4 * 48 + y)[c.index % 4 * 48 + x];
+      }
+    if (c.inside) {
+      EXPECT_EQ(differing, 0);
+      EXPECT_GT(drawn, 0);
+    } else {
+      EXPECT_EQ(drawn, 0);
+    }
+  }
 }
 
 TEST_F(SystemState, SaveChunksRoundTripAndCountsBoundTheirBuffers) {

@@ -98,6 +98,9 @@ TEST(MessageWindow, TypingSpeedsAndPauses) {
       {"AB\\.CD", 1 + 1 + 15 + 1},    // the pause follows the code's own frame
       {"AB\\|CD", 1 + 1 + 60 + 1},
       {"\\>AB\\.CD\\|EF", 1},          // instant: no pauses
+      {"\\>AB\\!CDEFGH", 1},          // instant: the key wait comes after the text
+      {"\\\\A", 1},                   // a printed backslash pairs like any character
+      {"\\S[2]\\\\A", 1 + 1 + 1},      // at speed 2 it is a unit of its own
       {"\\S[99]A", 1},                // clamped to 20, nothing left to wait for
   };
   for (const Case& c : cases) {
@@ -127,6 +130,18 @@ TEST(MessageWindow, WaitForKeyAndAutoClose) {
   rig.FramesToType();
   EXPECT_EQ(rig.Window.LineIndex, 1);
 
+  // In instant mode the text runs on past the \!; the key is asked for at
+  // the end, and that key also closes the page.
+  MessageRig instant;
+  instant.Show({"\\>AB\\!CD"});
+  instant.Frame(instant.Window);
+  EXPECT_EQ(instant.Window.LineIndex, 1);
+  for (int i = 0; i < 10; ++i) instant.Frame(instant.Window);
+  EXPECT_TRUE(instant.Window.WaitForKey);
+  EXPECT_EQ(instant.Window.CloseStep, 0);
+  instant.Frame(instant.Window, Key::Return);
+  EXPECT_NE(instant.Window.CloseStep, 0);
+
   MessageRig closing;
   closing.Show({"Bye\\^"});
   // "By", "e", the code, the end of the line, one frame of rest, then it closes.
@@ -134,6 +149,46 @@ TEST(MessageWindow, WaitForKeyAndAutoClose) {
   EXPECT_EQ(closing.Window.CloseStep, 0);
   closing.Frame(closing.Window);
   EXPECT_NE(closing.Window.CloseStep, 0);
+}
+
+// A page that starts while the window closes takes the window back, open,
+// with every line it brings.
+TEST(MessageWindow, OpeningWhileClosingReopensTheWindow) {
+  for (int framesClosing : {0, 1, 3, 6}) {
+    SCOPED_TRACE(framesClosing);
+    MessageRig rig;
+    rig.Context.Map = true;
+    rig.Show({"First"});
+    rig.FramesToType();
+    rig.Window.Close();
+    for (int i = 0; i < framesClosing; ++i) rig.Frame(rig.Window);
+    rig.Show({"Second", "Third"});
+    EXPECT_EQ(rig.Window.CloseStep, 0);
+    EXPECT_EQ(rig.Window.OpenStep, 8);  // no opening animation either
+    for (int i = 0; i < 10; ++i) rig.Frame(rig.Window);
+    ASSERT_TRUE(rig.Window.Exists());
+    EXPECT_EQ(rig.Window.Lines, (std::vector<std::string>{"Second", "Third"}));
+    EXPECT_EQ(rig.Window.LineIndex, 2);
+  }
+}
+
+// The arrow for the next page has no condition on the window being open:
+// while the window squeezes shut it keeps blinking at the old bottom edge.
+TEST(MessageWindow, TheNextPageArrowStaysAtTheBottomEdgeWhileClosing) {
+  PaintTestSkin(SharedSystemGraphic(), 0);
+  MessageRig rig;
+  rig.Show({"Hello"});
+  rig.FramesToType();
+  rig.Frame(rig.Window);
+  rig.Frame(rig.Window, Key::Return);
+  for (int i = 0; i < 4; ++i) rig.Frame(rig.Window);
+  ASSERT_GT(rig.Window.CloseStep, 4);  // squeezed well clear of the arrow's place
+  rig.Window.FrameCounter = 0;
+  TVantraBoard board(320, 240);
+  rig.Window.Draw(board);
+  const std::uint16_t arrow = SharedSystemGraphic().Sheet.ColorTable[kSkinArrow];
+  EXPECT_EQ(board.Pixel(160 - 8 + 4, 160 + 80 - 8 + 2), arrow);
+  EXPECT_NE(board.Pixel(160 - 8 + 4, 160 + 4), arrow);  // the frame's top is long gone
 }
 
 TEST(MessageWindow, PlainMessageClosesOnAKey) {

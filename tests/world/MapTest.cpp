@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "WorldFixture.h"
@@ -115,6 +117,8 @@ const PassCase kPassCases[] = {
     {"wall-top combination without the wall-top bit", 4020, 0x00, 10001, 0x1F, {0, 0, 0, 0, 0, 0, 0, 0}},
     {"star that closes a side itself", 5000, 0x0F, 10001, 0x1E, {0, 1, 1, 1, 1, 0, 0, 0}},
     {"a lower tile the chip set lacks reads as closed", 5144, 0x0F, 10000, 0x1F, {0, 0, 0, 0, 0, 0, 0, 0}},
+    {"an upper id past the upper range has no chip", 5000, 0x0F, 20000, 0x1F, {0, 0, 0, 0, 0, 0, 0, 0}},
+    {"an upper id past the table reads its last entry", 5000, 0x0F, 19999, 0x1F, {1, 1, 1, 1, 1, 0, 0, 0}},
 };
 
 TEST_F(MapState, PassableBySide) {
@@ -125,7 +129,9 @@ TEST_F(MapState, PassableBySide) {
     mapData.UpperLayer.Tiles = {static_cast<std::uint16_t>(c.upperId)};
     const int lowerChip = c.lowerId < 5000 ? 6 + (c.lowerId - 4000) / 50 : c.lowerId - 4982;
     if (lowerChip < kLowerTileCount) chipSet->LowerFlags[lowerChip] = c.lowerFlags;
-    chipSet->UpperFlags[c.upperId - 10000] = c.upperFlags;
+    // Ids beyond the table put their flags on its last entry, where a
+    // clamped lookup would find them.
+    chipSet->UpperFlags[std::min(c.upperId - 10000, kUpperTileCount - 1)] = c.upperFlags;
     for (int side = 0; side < 8; ++side)
       EXPECT_EQ(Map().Passable(0, 0, 0, side), c.sides[side]) << c.what << ", side " << side;
   }

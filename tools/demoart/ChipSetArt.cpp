@@ -200,7 +200,26 @@ std::uint8_t Disc(int x, int y, int cx, int cy, int r2, std::uint8_t fill, std::
   return d * 5 > r2 * 3 ? rim : fill;
 }
 
+// A treasure chest, shut and opened (upper tiles 46 and 47).
+std::uint8_t ChestPixel(bool open, int x, int y) {
+  if (x < 1 || x > 14) return wpClear;
+  const bool rim = x == 1 || x == 14;
+  if (open) {
+    if (y >= 1 && y <= 5) return rim || y == 1 ? wpOutline : wpWoodDark;  // the lid, seen from inside
+    if (y == 6 || y == 15) return wpOutline;
+    if (y >= 7 && y <= 8) return rim ? wpOutline : wpDirtDark;  // empty inside
+    if (y > 8) return rim ? wpOutline : (y == 11 ? wpWoodDark : wpWood);
+    return wpClear;
+  }
+  if (y < 4) return wpClear;
+  if (y == 4 || y == 15 || rim) return wpOutline;
+  if (x >= 7 && x <= 8 && y >= 8 && y <= 10) return wpFlowerYellow;  // the lock
+  if (y == 8) return wpWoodDark;
+  return y < 8 ? wpWoodLight : wpWood;
+}
+
 std::uint8_t UpperTilePixel(int u, int x, int y) {
+  if (u == 46 || u == 47) return ChestPixel(u == 47, x, y);
   switch (u % 16) {
     case 0: return wpClear;
     case 1: return Disc(x, y, 8, 9, 36, wpLeaf, wpLeafDark);  // bush

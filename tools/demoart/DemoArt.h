@@ -25,10 +25,29 @@ void DrawVehicleSetPicture(TVantraBitmap& bitmap);
 // The face set: 192 × 192, sixteen 48 × 48 faces.
 void DrawFaceSet(TVantraBitmap& bitmap);
 
-// Music as standard MIDI files, and the four system sounds as waves.
+// The battle pictures: enemies ("Monster"), backdrops of 320 × 160
+// ("Backdrop"), sheets of five 96 × 96 animation cells ("Battle"), and the
+// meadow's knight as a character set of one.
+void DrawSlimePicture(TVantraBitmap& bitmap);
+void DrawBatPicture(TVantraBitmap& bitmap);
+void DrawMushroomPicture(TVantraBitmap& bitmap);
+void DrawPuffballPicture(TVantraBitmap& bitmap);
+void DrawKnightPicture(TVantraBitmap& bitmap);
+void DrawMeadowBackdrop(TVantraBitmap& bitmap);
+void DrawDuskBackdrop(TVantraBitmap& bitmap);
+void DrawSlashSheet(TVantraBitmap& bitmap);
+void DrawFlameSheet(TVantraBitmap& bitmap);
+void DrawSparkleSheet(TVantraBitmap& bitmap);
+void DrawKnightSetPicture(TVantraBitmap& bitmap);
+
+// Music as standard MIDI files, and the system sounds as waves.
 void WriteTitleMusic(const std::string& path);
 void WriteGameOverMusic(const std::string& path);
+void WriteBattleMusic(const std::string& path);
+void WriteVictoryMusic(const std::string& path);
 void WriteSystemSounds(const std::string& folder);
+// The battle's system sounds and the animations' sounds.
+void WriteBattleSounds(const std::string& folder);
 
 // The program's "EXFONT" glyph sheet: 156 × 48, indices 0 and 255.
 void DrawExFontGlyphs(TVantraBitmap& bitmap);

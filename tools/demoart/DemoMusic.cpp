@@ -101,6 +101,32 @@ void WriteTitleMusic(const std::string& path) {
   WriteMidi(path, 88, {60, 48}, notes);
 }
 
+void WriteBattleMusic(const std::string& path) {
+  // A driving bass in A minor under a restless tune on a brass lead, four bars looped.
+  const int bass[4] = {45, 41, 43, 40};
+  const int tune[32] = {69, 72, 76, 74, 72, 71, 72, 69, 65, 69, 72, 74, 72, 69, 65, 67,
+                        67, 71, 74, 72, 71, 69, 71, 67, 64, 68, 71, 74, 76, 74, 71, 68};
+  std::vector<Note> notes;
+  for (int bar = 0; bar < 4; ++bar)
+    for (int i = 0; i < 8; ++i) notes.push_back({bar * 8 + i, 1, bass[bar] + (i % 2 == 1 ? 12 : 0), 1});
+  for (int i = 0; i < 32; ++i) notes.push_back({i, 1, tune[i], 0});
+  WriteMidi(path, 150, {61, 38}, notes);
+}
+
+void WriteVictoryMusic(const std::string& path) {
+  // A short fanfare in C, then a held chord.
+  const int fanfare[] = {60, 60, 60, 60, 56, 58, 60, 58, 60};
+  const int lengths[] = {1, 1, 1, 3, 3, 3, 2, 1, 6};
+  std::vector<Note> notes;
+  int at = 0;
+  for (int i = 0; i < 9; ++i) {
+    notes.push_back({at, lengths[i], fanfare[i] + 12, 0});
+    at += lengths[i];
+  }
+  for (int key : {48, 55, 64}) notes.push_back({at - 6, 6, key, 1});
+  WriteMidi(path, 132, {56, 48}, notes);
+}
+
 void WriteGameOverMusic(const std::string& path) {
   const int line[] = {69, 67, 65, 64, 62, 64, 65, 57};
   std::vector<Note> notes;
@@ -161,4 +187,19 @@ void WriteSystemSounds(const std::string& folder) {
   WriteToneWave(folder + "/Decision.wav", {{880, 40}, {1320, 60}}, false, 0.45);
   WriteToneWave(folder + "/Cancel.wav", {{990, 40}, {660, 60}}, false, 0.45);
   WriteToneWave(folder + "/Buzzer.wav", {{110, 90}, {0, 20}, {110, 90}}, true, 0.3);
+  WriteToneWave(folder + "/Item.wav", {{660, 50}, {990, 50}, {1320, 80}}, false, 0.4);
+}
+
+void WriteBattleSounds(const std::string& folder) {
+  WriteToneWave(folder + "/BattleStart.wav", {{440, 60}, {660, 60}, {880, 60}, {1320, 120}}, true, 0.25);
+  WriteToneWave(folder + "/Escape.wav", {{880, 50}, {660, 50}, {440, 50}, {330, 80}}, false, 0.4);
+  WriteToneWave(folder + "/EnemyAttack.wav", {{220, 40}, {165, 60}}, true, 0.3);
+  WriteToneWave(folder + "/EnemyDamaged.wav", {{330, 30}, {0, 10}, {247, 50}}, true, 0.3);
+  WriteToneWave(folder + "/HeroDamaged.wav", {{147, 60}, {110, 90}}, true, 0.35);
+  WriteToneWave(folder + "/Evasion.wav", {{1568, 30}, {1760, 30}}, false, 0.35);
+  WriteToneWave(folder + "/EnemyDefeated.wav", {{523, 50}, {392, 50}, {262, 50}, {131, 120}}, true, 0.3);
+  WriteToneWave(folder + "/Item.wav", {{1047, 50}, {1319, 50}, {1568, 90}}, false, 0.4);
+  WriteToneWave(folder + "/Slash.wav", {{2093, 15}, {1568, 20}, {1047, 30}}, true, 0.2);
+  WriteToneWave(folder + "/Flame.wav", {{196, 40}, {220, 40}, {247, 40}, {262, 80}}, true, 0.25);
+  WriteToneWave(folder + "/Sparkle.wav", {{1760, 40}, {2093, 40}, {2637, 80}}, false, 0.3);
 }

@@ -27,6 +27,17 @@ const DemoPicture kPictures[] = {
     {"CharSet/Hero.png", DrawCharSetPicture},
     {"CharSet/Vehicle.png", DrawVehicleSetPicture},
     {"Panorama/Sky.png", DrawPanoramaPicture},
+    {"Monster/Slime.png", DrawSlimePicture},
+    {"Monster/Bat.png", DrawBatPicture},
+    {"Monster/Mushroom.png", DrawMushroomPicture},
+    {"Monster/Puffball.png", DrawPuffballPicture},
+    {"Monster/Knight.png", DrawKnightPicture},
+    {"Backdrop/Meadow.png", DrawMeadowBackdrop},
+    {"Backdrop/Dusk.png", DrawDuskBackdrop},
+    {"Battle/Slash.png", DrawSlashSheet},
+    {"Battle/Flame.png", DrawFlameSheet},
+    {"Battle/Sparkle.png", DrawSparkleSheet},
+    {"CharSet/Knight.png", DrawKnightSetPicture},
 };
 
 void WriteSounds(const std::filesystem::path& folder) {
@@ -34,7 +45,10 @@ void WriteSounds(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder / "Sound");
   WriteTitleMusic((folder / "Music" / "Title.mid").string());
   WriteGameOverMusic((folder / "Music" / "GameOver.mid").string());
+  WriteBattleMusic((folder / "Music" / "Battle.mid").string());
+  WriteVictoryMusic((folder / "Music" / "Victory.mid").string());
   WriteSystemSounds((folder / "Sound").string());
+  WriteBattleSounds((folder / "Sound").string());
 }
 
 void WriteAll(const std::filesystem::path& folder) {
