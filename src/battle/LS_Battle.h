@@ -82,7 +82,7 @@ public:
   bool ApplyDamage(TKelgUnitItem& target, std::int32_t damage, int recoveryFactor, int hitChance);
 
   // The battle for the state dump (Battle, with the troop's enemies).
-  void DumpState(nlohmann::json& state) const;
+  void DumpState(nlohmann::json& state) const override;
 
   TKelBattleMessageWindow BattleMessage;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/FileAccess.h"
+#include "graphics/VantraSheet.h"
 #include "platform/ProgramMessage.h"
 #include "shell/IniFile.h"
 
@@ -145,6 +146,20 @@ std::string FindAsset(const AssetFolders& folders, std::string_view name, std::s
   if (reportMissing && folders.problems)
     folders.problems->ReportOnce(AssetProblemText(folders, name, folder, extensions));
   return {};
+}
+
+void LoadPictureAsset(TVantraSheet& sheet, const AssetFolders& folders, const std::string& path, int originX,
+                      int originY) {
+  try {
+    sheet.LoadFromFile(path, originX, originY, true);
+  } catch (const std::exception& e) {
+    sheet.Clear();
+    // The readers' messages mostly start with the path already.
+    std::string_view problem = e.what();
+    if (problem.starts_with(path + ": ")) problem.remove_prefix(path.size() + 2);
+    if (folders.problems)
+      folders.problems->ReportOnce("cannot read the picture " + path + ": " + std::string(problem));
+  }
 }
 
 std::string AssetProblemText(const AssetFolders& folders, std::string_view name, std::string_view folder,

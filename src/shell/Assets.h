@@ -26,6 +26,8 @@ private:
   std::set<std::string> Seen;
 };
 
+class TVantraSheet;
+
 struct AssetFolders {
   std::filesystem::path game;     // the game folder
   std::filesystem::path package;  // the run-time package folder; empty when none
@@ -53,6 +55,13 @@ std::string FindAsset(const AssetFolders& folders, std::string_view name, std::s
 // the name was refused.
 std::string AssetProblemText(const AssetFolders& folders, std::string_view name, std::string_view folder,
                              std::span<const std::string_view> extensions);
+
+// Loads the picture at Path (found by FindAsset; empty: nothing) into the
+// sheet, cut from (OriginX, OriginY). One that cannot be read leaves the sheet
+// empty, as a missing one does, and is reported once with its path and what
+// is wrong with it, so an author finds the broken file; the game goes on.
+void LoadPictureAsset(TVantraSheet& sheet, const AssetFolders& folders, const std::string& path, int originX = 0,
+                      int originY = 0);
 
 // An asset name for a message: UTF-8 from CP932, bytes that do not convert as \xNN.
 std::string AssetNameText(std::string_view name);

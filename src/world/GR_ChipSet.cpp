@@ -150,7 +150,7 @@ void TKelChipSetGraphic::SetChipSet(const TKelChipSetItem* record) {
   Sheet.Clear();
   Sheet.SetSize(kChipSheetWidth, kChipSheetHeight);
   const std::string path = FindAsset(Folders, FileName, "ChipSet", kImageExtensions);
-  Sheet.LoadFromFile(path, false);
+  LoadPictureAsset(Sheet, Folders, path);
   Sheet.SetSize(kChipSheetWidth, kChipSheetHeight);
   ComputeFlags();
   ClearCache();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "graphics/VantraSheet.h"
 #include "shell/Assets.h"
 
 namespace fs = std::filesystem;
@@ -101,6 +102,19 @@ TEST_F(AssetsTest, MissingAndRefusedNamesAreReportedOnceInUtf8) {
   folders.package.clear();
   EXPECT_EQ(AssetProblemText(folders, "Slime", "Monster", kImageExtensions),
             "missing picture Monster/Slime: no .bmp, .png or .xyz in the game folder " + game + " (no run-time package)");
+}
+
+TEST_F(AssetsTest, APictureThatCannotBeReadIsReportedOnceWithItsPath) {
+  std::vector<std::string> lines;
+  folders.problems = std::make_shared<TKelProblemLog>([&](const std::string& line) { lines.push_back(line); });
+  Touch(folders.game / "Monster" / "Slime.png");  // one byte: no picture
+  const std::string path = Find("Slime", "Monster");
+  TVantraSheet sheet;
+  for (int i = 0; i < 2; ++i) EXPECT_NO_THROW(LoadPictureAsset(sheet, folders, path));
+  LoadPictureAsset(sheet, folders, "");  // nothing found: reported by the look-up, not here
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("cannot read the picture " + path + ": ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[0].find(path), lines[0].rfind(path)) << "the path once: " << lines[0];
 }
 
 TEST_F(AssetsTest, AFolderThatIsNoGameSaysWhy) {

@@ -1,7 +1,9 @@
 // Damaged game data, as an author's broken disk or an attacker would hand it
-// over: a few hundred mutants of each demo data file and picture (bit flips,
-// overwritten bytes, truncations, huge and negative lengths, cut and doubled
-// runs), each played by the real player headless and checked by zartool.
+// over: a few hundred mutants of each demo data file, picture and a save
+// (bit flips, overwritten bytes, truncations, huge and negative lengths, cut
+// and doubled runs), each played by the real player headless (walking and
+// talking, continuing from the save, or fighting the troop a monster picture
+// belongs to) and checked by zartool.
 // Every run must end with status 0 or with a message, never with a signal, a
 // sanitizer report, a hang or a blow-up of memory.
 
@@ -27,7 +29,10 @@
 #include <vector>
 
 #include "data/FileAccess.h"
+#include "common/Replay.h"
+#include "data/LD_DataBase.h"
 #include "data/LD_MapTree.h"
+#include "state/LGD_SaveData.h"
 
 namespace fs = std::filesystem;
 
@@ -51,10 +56,41 @@ constexpr rlim_t kMemoryLimitMb = 2048;
 constexpr int kFrames = 420;
 
 // Through the title at once (test play shows no logos), then walking and talking.
-constexpr const char* kKeys =
-    "100 Enter\n"
+constexpr const char* kWalk =
     "250 Up 20\n280 Left 24\n310 Space\n320 Enter\n330 Enter\n340 Enter\n"
     "350 Down 20\n375 Right 30\n410 Enter\n";
+const std::string kNewGameKeys = std::string("100 Enter\n") + kWalk;
+// "Continue", then the first slot on the load screen.
+const std::string kContinueKeys = std::string("100 Down\n105 Enter\n130 Enter\n") + kWalk;
+// In a test battle, Enter on a steady beat: fight, attack, choose the target.
+std::string BattleKeys() {
+  std::string keys;
+  for (int frame = 60; frame < kFrames; frame += 20) keys += std::to_string(frame) + " Enter\n";
+  return keys;
+}
+
+// The save every mutant of "Save01.ksd" starts from: a new game of the demo.
+constexpr const char* kSaveFile = "Save01.ksd";
+void WriteDemoSave(const fs::path& game) {
+  DemoProgram demo(game);
+  TKelgSaveData& save = demo.Game();
+  save.NewGame();
+  WriteFileReplacing(game / kSaveFile, save.EncodeSave(true));
+}
+
+// A monster's picture is read only in battle: the first troop it is in.
+int TroopShowing(const fs::path& game, const std::string& picture) {
+  TKelDataBase database;
+  database.Load(game);
+  for (int t = 0; t < database.KelMonGroup.Count(); ++t) {
+    const TKelMonGroupItem& troop = *database.KelMonGroup.ItemAt(t);
+    for (int m = 0; m < troop.Members.Count(); ++m) {
+      const TKelMonsterItem* monster = database.KelMonster.Find(troop.Members.ItemAt(m)->MonsterId);
+      if (monster != nullptr && monster->GraphicName == picture) return troop.Key;
+    }
+  }
+  return 0;
+}
 
 int MutantsPerFile() {
   const char* wanted = std::getenv("ZARKIT_SWEEP_MUTANTS");
@@ -172,6 +208,7 @@ std::vector<std::string> SweptFiles() {
     for (const char* kind : {".kdb", ".kmt", ".kmu", ".png", ".bmp", ".xyz"})
       if (extension == kind) files.push_back(it->path().lexically_relative(kDemo).string());
   }
+  files.push_back(kSaveFile);
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -186,7 +223,6 @@ protected:
     fs::remove_all(Work);
     fs::create_directories(Work);
     fs::copy(kDemo, Work / "game", fs::copy_options::recursive);
-    std::ofstream(Work / "keys.txt") << kKeys;
   }
   void TearDown() override { fs::remove_all(Work); }
   fs::path Work;
@@ -202,6 +238,30 @@ TEST_P(MutationSweep, EveryMutantEndsCleanly) {
     tree.StartPosition.PartyMapId = std::stoi(fs::path(file).stem().string().substr(3));
     tree.SaveToFile(game / "ZAR_RT.kmt");
   }
+  // Which run reads the file: a new game walking and talking; continuing from
+  // the save; a battle with the troop a monster picture shows. The database
+  // is played both ways, as a battle reads much of it that the map does not.
+  std::vector<std::vector<std::string>> runs;
+  const std::vector<std::string> player = {kPlayer, "--headless", "--seed", "1", "--frames", std::to_string(kFrames), "--game", game.string()};
+  auto addRun = [&](const std::string& name, const std::string& keys, std::initializer_list<std::string> words) {
+    std::ofstream(Work / name) << keys;
+    std::vector<std::string> run = player;
+    run.insert(run.end(), {"--input", (Work / name).string()});
+    run.insert(run.end(), words);
+    runs.push_back(std::move(run));
+  };
+  const bool monster = fs::path(file).parent_path() == "Monster";
+  if (file == kSaveFile) {
+    WriteDemoSave(game);
+    addRun("continue.txt", kContinueKeys, {"TestPlay"});
+  } else if (!monster) {
+    addRun("walk.txt", kNewGameKeys, {"TestPlay"});
+  }
+  if (monster || file == "ZAR_RT.kdb") {
+    const int troop = monster ? TroopShowing(game, fs::path(file).stem().string()) : 1;
+    ASSERT_NE(troop, 0) << "no troop shows " << file;
+    addRun("battle.txt", BattleKeys(), {"BattleTest", "x", "Window", std::to_string(troop)});
+  }
   const std::vector<std::uint8_t> original = ReadRegularFile(game / file, kMaxDataFileBytes);
   const int mutants = MutantsPerFile();
   std::mt19937 random(static_cast<std::uint32_t>(std::hash<std::string>()(file)));
@@ -210,9 +270,11 @@ TEST_P(MutationSweep, EveryMutantEndsCleanly) {
   for (int i = 0; i < mutants; ++i) {
     const std::vector<std::uint8_t> mutant = Mutate(original, i, random);
     WriteFileReplacing(game / file, mutant);
-    const TRunResult play = RunLimited({kPlayer, "--headless", "--seed", "1", "--frames", std::to_string(kFrames), "--input",
-                                 (Work / "keys.txt").string(), "--game", game.string(), "TestPlay"},
-                                Work / "play.txt");
+    TRunResult play;
+    for (const std::vector<std::string>& run : runs) {
+      play = RunLimited(run, Work / "play.txt");
+      if (play.how != TRunResult::End::Exited || play.code != 0) break;
+    }
     const TRunResult check = RunLimited({kTool, "check", game.string(), "--package", (Work / "none").string()}, Work / "check.txt");
     std::string fault = Fault(play, "zarplayer");
     if (fault.empty()) {
