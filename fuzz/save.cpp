@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzChecks.h"
 #include "data/StreamUtils.h"
 #include "platform/HeadlessPlatform.h"
 #include "script/LGD_Scripter.h"
@@ -71,6 +72,15 @@ std::vector<std::uint8_t> Rewrite(TKelgSaveData& game, std::span<const std::uint
 }
 
 }  // namespace
+
+// A new game of the demo, saved, besides the committed saves of play further on.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (FuzzSeedFolder() != nullptr) {
+    TDemoGame demo;
+    SeedBytes("demo-new-game.ksd", demo.Game().EncodeSave(true));
+  }
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static TDemoGame demo;
