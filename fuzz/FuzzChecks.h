@@ -1,11 +1,19 @@
 #pragma once
 // The checks every fuzz target of one kind makes, so each target names only
-// its reader and writer.
+// its reader and writer; and the seeding every target shares.
+
+#include <fnmatch.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "data/FileAccess.h"
 
 #include "data/StreamUtils.h"
 #include "graphics/VantraImage.h"
@@ -53,4 +61,47 @@ inline int FuzzDataDecoder(std::span<const std::uint8_t> data, TDataRewriter rew
   const std::vector<std::uint8_t> twice = rewrite(once);
   if (rewrite(twice) != twice) std::abort();
   return 0;
+}
+
+// Seeds. `./dev` runs each target once with ZARKIT_FUZZ_SEEDS naming its
+// corpus folder (and -runs=0); the target's LLVMFuzzerInitialize then puts
+// the demo game's inputs of its kind there. Without the variable it does nothing.
+inline const char* FuzzSeedFolder() { return std::getenv("ZARKIT_FUZZ_SEEDS"); }
+
+inline void SeedBytes(const std::string& name, std::span<const std::uint8_t> bytes) {
+  if (const char* folder = FuzzSeedFolder()) {
+    std::filesystem::create_directories(folder);
+    WriteFileReplacing(std::filesystem::path(folder) / name, bytes);
+  }
+}
+
+// Copies the files matching each pattern ("Sound/*.wav", "*/*.png": paths
+// relative to the built demo game, or to the sources when the pattern starts
+// with "source:").
+inline void SeedFromDemo(std::initializer_list<std::string_view> patterns) {
+  namespace fs = std::filesystem;
+  if (FuzzSeedFolder() == nullptr) return;
+  for (std::string_view pattern : patterns) {
+    fs::path root = ZAR_BINARY_DIR "/demo";
+    if (pattern.starts_with("source:")) {
+      root = ZAR_SOURCE_DIR;
+      pattern.remove_prefix(7);
+    }
+    const std::string wanted(pattern);
+    // The walk starts below the components that hold no wildcard.
+    fs::path start = root;
+    for (const fs::path& part : fs::path(wanted).parent_path()) {
+      if (part.string().find_first_of("*?[") != std::string::npos) break;
+      start /= part;
+    }
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(start, error), end; !error && it != end; it.increment(error)) {
+      const std::string relative = it->path().lexically_relative(root).string();
+      if (!it->is_regular_file() || fnmatch(wanted.c_str(), relative.c_str(), FNM_PATHNAME) != 0) continue;
+      std::string name = "demo-" + relative;
+      for (char& c : name)
+        if (c == '/') c = '-';
+      SeedBytes(name, ReadRegularFile(it->path(), kMaxDataFileBytes));
+    }
+  }
 }

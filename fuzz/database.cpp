@@ -3,8 +3,8 @@
 //
 // A longer run of any of the data decoders (database, maptree, map), keeping
 // what it finds in a scratch corpus beside the seeds:
-//   mkdir -p build-fuzz/corpus-database
-//   build-fuzz/bin/fuzz_database build-fuzz/corpus-database fuzz/corpus/database -max_total_time=600
+//   mkdir -p build-san/corpus-database
+//   build-san/bin/fuzz_database build-san/corpus-database fuzz/corpus/database -max_total_time=600
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +22,11 @@ std::vector<std::uint8_t> Rewrite(std::span<const std::uint8_t> bytes) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SeedFromDemo({"ZAR_RT.kdb"});
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return FuzzDataDecoder({data, size}, Rewrite);

@@ -24,6 +24,11 @@ std::vector<std::uint8_t> Rewrite(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SeedFromDemo({"ZAR_RT.kmt"});
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return FuzzDataDecoder({data, size}, Rewrite);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "FuzzChecks.h"
 #include "shell/MelvoxMidi.h"
 
 namespace {
@@ -18,6 +19,11 @@ public:
 };
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SeedFromDemo({"Music/*.mid"});
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::shared_ptr<const MidiSong> song;

@@ -6,6 +6,11 @@
 #include "FuzzChecks.h"
 #include "graphics/VantraPng.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SeedFromDemo({"*/*.png"});
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return FuzzPictureReader({data, size}, ReadPng, WritePng);
 }

@@ -3,8 +3,8 @@
 // loads writes back to bytes that load again to the same bytes.
 //
 // A longer run, keeping what it finds in a scratch corpus beside the seeds:
-//   mkdir -p build-fuzz/corpus-save
-//   build-fuzz/bin/fuzz_save build-fuzz/corpus-save fuzz/corpus/save -max_total_time=600
+//   mkdir -p build-san/corpus-save
+//   build-san/bin/fuzz_save build-san/corpus-save fuzz/corpus/save -max_total_time=600
 
 #include <unistd.h>
 
@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "FuzzChecks.h"
 #include "data/StreamUtils.h"
 #include "platform/HeadlessPlatform.h"
 #include "script/LGD_Scripter.h"
 #include "shell/GameMain.h"
-#include "shell/Melvox.h"
 #include "state/LGD_SaveData.h"
 
 namespace {
@@ -73,14 +73,20 @@ std::vector<std::uint8_t> Rewrite(TKelgSaveData& game, std::span<const std::uint
 
 }  // namespace
 
+// A new game of the demo, saved, besides the committed saves of play further on.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (FuzzSeedFolder() != nullptr) {
+    TDemoGame demo;
+    SeedBytes("demo-new-game.ksd", demo.Game().EncodeSave(true));
+  }
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static TDemoGame demo;
   static const std::vector<std::uint8_t> running = demo.Game().EncodeSave(false);
   static unsigned inputs = 0;
   TKelgSaveData& game = demo.Game();
-  // The sound library's log of calls (each fresh set reserves its sounds) is
-  // emptied: memory that grows from input to input sets off leak checks.
-  MelvoxClearCallLog();
   std::vector<std::uint8_t> once;
   try {
     once = Rewrite(game, {data, size});

@@ -6,6 +6,11 @@
 #include "FuzzChecks.h"
 #include "graphics/VantraXyz.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SeedFromDemo({"source:src/graphics/resources/*.xyz"});
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return FuzzPictureReader({data, size}, ReadXyz, WriteXyz);
 }

@@ -47,7 +47,7 @@ void TKelAnimationGraphic::LoadPicture(const std::string& name) {
   Picture.AutoSize = true;
   // A picture that is missing or unreadable leaves the sheet empty: the
   // animation still runs its flashes and sounds.
-  Picture.LoadFromFile(FindAsset(Folders, name, "Battle", kImageExtensions), false);
+  LoadPictureAsset(Picture, Folders, FindAsset(Folders, name, "Battle", kImageExtensions));
   Picture.Transparent = true;
 }
 

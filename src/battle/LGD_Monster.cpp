@@ -90,7 +90,7 @@ void TKelgMonsterItem::LoadSprite() {
   if (Services.Folders == nullptr || Missing) return;
   const TKelMonsterItem& record = Record();
   Sprite.AutoSize = true;
-  Sprite.LoadFromFile(FindAsset(*Services.Folders, record.GraphicName, "Monster", kImageExtensions), false);
+  LoadPictureAsset(Sprite, *Services.Folders, FindAsset(*Services.Folders, record.GraphicName, "Monster", kImageExtensions));
   Sprite.Transparent = true;
   if (record.Hue != 0) Sprite.RotateHue(record.Hue);
 }

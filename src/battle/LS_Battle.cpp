@@ -95,7 +95,7 @@ void TKelBattleScene::LoadBackdrop() {
   Backdrop.Clear();
   Backdrop.SetSize(320, kBackdropHeight);
   // A missing backdrop leaves the sky black; the battle goes on.
-  Backdrop.LoadFromFile(FindAsset(Program.Folders, BackdropName, "Backdrop", kImageExtensions), false);
+  LoadPictureAsset(Backdrop, Program.Folders, FindAsset(Program.Folders, BackdropName, "Backdrop", kImageExtensions));
 }
 
 // ---- The frame ----

@@ -1,8 +1,8 @@
 #include "data/StreamUtils.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "data/FileAccess.h"
 
 TStreamReader::TStreamReader(std::span<const std::uint8_t> bytes, std::string fileName, std::size_t baseOffset)
     : Bytes_(bytes), FileName_(std::make_shared<const std::string>(std::move(fileName))), BaseOffset_(baseOffset) {}
@@ -92,18 +92,19 @@ void WriteBerString(TStreamWriter& stream, const std::string& text) {
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw EKelDataError(path + ": cannot open the file");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) throw EKelDataError(path + ": cannot read the file");
-  return bytes;
+  try {
+    return ReadRegularFile(path, kMaxDataFileBytes);
+  } catch (const EKelFileError& e) {
+    throw EKelDataError(e.what());
+  }
 }
 
 void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) throw EKelDataError(path + ": cannot create the file");
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!file) throw EKelDataError(path + ": cannot write the file");
+  try {
+    WriteFileReplacing(path, bytes);
+  } catch (const EKelFileError& e) {
+    throw EKelDataError(e.what());
+  }
 }
 
 void ReadMagic(TStreamReader& stream, const char* magic) {
@@ -111,7 +112,8 @@ void ReadMagic(TStreamReader& stream, const char* magic) {
   try {
     ReadBerString(stream, found);
   } catch (const EKelDataError&) {
-    stream.FailAt(std::string(kStreamReadError) + " (no magic \"" + magic + "\")", 0);
+    stream.FailAt(std::string(kStreamReadError) + " (read error: the file does not start with \"" + magic + "\")", 0);
   }
-  if (found != magic) stream.FailAt(std::string(kStreamReadError) + " (magic is not \"" + magic + "\")", 0);
+  if (found != magic)
+    stream.FailAt(std::string(kStreamReadError) + " (read error: the file does not start with \"" + magic + "\")", 0);
 }

@@ -103,8 +103,10 @@ int BerNumberSize(std::int32_t value);
 void ReadBerString(TStreamReader& stream, std::string& text);
 void WriteBerString(TStreamWriter& stream, const std::string& text);
 
-// The whole file as bytes; a missing or unreadable file is an EKelDataError.
+// The whole file as bytes; a missing, unreadable or oversized file, or one
+// that is no regular file, is an EKelDataError.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
+// Replaces the file only once every byte is written; else EKelDataError.
 void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 // Reads the leading magic string and checks it.
 void ReadMagic(TStreamReader& stream, const char* magic);

@@ -90,6 +90,8 @@ public:
   // Ours: end after this many frames (0: never), screenshots after frames.
   void SetFrameLimit(std::uint64_t frames) { FrameLimit = frames; }
   void AddScreenshot(TVantraScreenshot shot) { Screenshots.push_back(std::move(shot)); }
+  // Screenshots whose frame the run has not reached.
+  const std::vector<TVantraScreenshot>& PendingScreenshots() const { return Screenshots; }
   std::uint64_t FramesDone() const { return Frames; }
   bool IsInMain() const { return InMain; }
 

@@ -1,18 +1,16 @@
 #include "graphics/VantraImage.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "data/FileAccess.h"
 #include "graphics/VantraBmp.h"
 #include "graphics/VantraPng.h"
 #include "graphics/VantraXyz.h"
 
-const char* const kMsgBitmapEmpty =
-    "\x83\x72\x83\x62\x83\x67\x83\x7D\x83\x62\x83\x76\x82\xAA\x8B\xF3\x82\xC5\x82\xB7";
-const char* const kMsgInvalidImageFormat =
-    "\x89\xE6\x91\x9C\x83\x74\x83\x48\x81\x5B\x83\x7D\x83\x62\x83\x67\x82\xAA\x95\x73\x90\xB3"
-    "\x82\xC5\x82\xB7";
+// The system's own texts, each followed by its English, as a message box's
+// font may lack the Japanese.
+const char* const kMsgBitmapEmpty = "ビットマップが空です (the picture is empty)";
+const char* const kMsgInvalidImageFormat = "画像フォーマットが不正です (invalid image format)";
 const char* const kMsgZlibError = "Zlib Error";
 
 void TVantraBitmap::SetFormat(int width, int height, int bitsPerPixel) {
@@ -45,18 +43,19 @@ std::uint32_t TVantraByteReader::U32BE() {
 }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EVantraError("Cannot open file \"" + fileName + "\"");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw EVantraError("Cannot read file \"" + fileName + "\"");
-  return bytes;
+  try {
+    return ReadRegularFile(fileName, kMaxPictureFileBytes);
+  } catch (const EKelFileError& e) {
+    throw EVantraError(e.what());
+  }
 }
 
 void WriteFileBytes(const std::string& fileName, std::span<const std::uint8_t> data) {
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) throw EVantraError("Cannot create file \"" + fileName + "\"");
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  if (!out) throw EVantraError("Cannot write file \"" + fileName + "\"");
+  try {
+    WriteFileReplacing(fileName, data);
+  } catch (const EKelFileError& e) {
+    throw EVantraError(e.what());
+  }
 }
 
 void LoadImageData(TVantraBitmap& bitmap, std::span<const std::uint8_t> data) {
@@ -71,5 +70,13 @@ void LoadImageData(TVantraBitmap& bitmap, std::span<const std::uint8_t> data) {
 }
 
 void LoadImageFile(TVantraBitmap& bitmap, const std::string& fileName) {
-  LoadImageData(bitmap, ReadFileBytes(fileName));
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(fileName);
+  // The reader's message says what is wrong; the author also needs to know where.
+  try {
+    LoadImageData(bitmap, bytes);
+  } catch (const EVantraInvalidGraphic& e) {
+    throw EVantraInvalidGraphic(fileName + ": " + e.what());
+  } catch (const EVantraError& e) {
+    throw EVantraError(fileName + ": " + e.what());
+  }
 }

@@ -24,8 +24,8 @@ public:
   using EVantraError::EVantraError;
 };
 
-// The system's own texts, in the game's code page (Shift-JIS).
-extern const char* const kMsgBitmapEmpty;         // "the bitmap is empty"
+// The system's own texts in UTF-8, each followed by its English.
+extern const char* const kMsgBitmapEmpty;         // "the picture is empty"
 extern const char* const kMsgInvalidImageFormat;  // "invalid image format"
 extern const char* const kMsgZlibError;
 
@@ -72,7 +72,7 @@ private:
   const char* ShortMessage;
 };
 
-// Reads a whole file; a missing or unreadable file raises EVantraError.
+// Reads a whole regular file of at most kMaxPictureFileBytes; anything else raises EVantraError.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& fileName);
 void WriteFileBytes(const std::string& fileName, std::span<const std::uint8_t> data);
 

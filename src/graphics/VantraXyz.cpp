@@ -37,7 +37,8 @@ void ReadXyz(TVantraBitmap& bitmap, std::span<const std::uint8_t> data) {
   if (result != LIBDEFLATE_SUCCESS) throw EVantraError(kMsgZlibError);
 
   for (int i = 0; i < 256; ++i) bitmap.Palette[i] = TVantraRgb{raw[3 * i], raw[3 * i + 1], raw[3 * i + 2]};
-  std::memcpy(bitmap.Pixels.data(), raw.data() + kPaletteBytes, raw.size() - kPaletteBytes);
+  // A picture without pixels has no pixel buffer to copy into.
+  if (!bitmap.Pixels.empty()) std::memcpy(bitmap.Pixels.data(), raw.data() + kPaletteBytes, raw.size() - kPaletteBytes);
 }
 
 std::vector<std::uint8_t> WriteXyz(const TVantraBitmap& bitmap) {

@@ -1,15 +1,17 @@
 #include "platform/HeadlessPlatform.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
 
 #include "platform/KeyNames.h"
+#include "platform/ProgramMessage.h"
 #include "platform/WavWriter.h"
 
 namespace {
@@ -18,6 +20,11 @@ bool ParseNumber(const std::string& word, std::uint64_t& value) {
   auto [ptr, ec] = std::from_chars(word.data(), end, value);
   return ec == std::errc() && ptr == end;
 }
+
+// Written only by the signal handler; the main loop polls it between frames.
+volatile std::sig_atomic_t QuitSignalNumber = 0;
+
+void OnQuitSignal(int signal) { QuitSignalNumber = signal; }
 
 InputEvent::Kind ReleaseOf(InputEvent::Kind down) {
   return down == InputEvent::Kind::KeyDown ? InputEvent::Kind::KeyUp : InputEvent::Kind::PadUp;
@@ -47,7 +54,11 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
       const std::size_t plus = std::min(keysWord.find('+', start), keysWord.size());
       const std::string name = keysWord.substr(start, plus - start);
       const auto key = LookupKeyName(name);
-      if (!key) throw std::runtime_error(where + "unknown key \"" + name + "\"");
+      if (!key) {
+        std::string known;
+        for (const std::string_view keyName : KeyNames()) known += " " + std::string(keyName);
+        throw std::runtime_error(where + "unknown key \"" + name + "\" (key names:" + known + ")");
+      }
       events.push_back({frame, {key->downKind, key->code, 0}});
       events.push_back({frame + hold, {ReleaseOf(key->downKind), key->code, 0}});
       start = plus + 1;
@@ -66,7 +77,7 @@ HeadlessPlatform::~HeadlessPlatform() {
   try {
     FinishAudio();
   } catch (const std::exception& e) {
-    std::cerr << e.what() << "\n";
+    PrintProgramMessage(e.what());
   }
 }
 
@@ -90,9 +101,18 @@ std::vector<InputEvent> HeadlessPlatform::PumpEvents(std::uint64_t frame) {
 
 std::vector<InputEvent> HeadlessPlatform::TakeInputEvents() { return std::exchange(Pending, {}); }
 
-void HeadlessPlatform::ShowError(std::string_view caption, std::string_view text) {
-  std::cerr << caption << ": " << text << "\n";
+void HeadlessPlatform::ShowError(std::string_view, std::string_view text) { PrintProgramMessage(text); }
+
+void HeadlessPlatform::QuitOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;  // a run stuck inside a frame still ends on the second
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
+
+int HeadlessPlatform::QuitSignal() { return QuitSignalNumber; }
 
 void HeadlessPlatform::FinishAudio() {
   if (AudioOutPath.empty() || AudioWritten) return;

@@ -31,7 +31,7 @@ public:
   std::vector<InputEvent> TakeInputEvents() override;
   bool KeyDown(Key key) override { return Held[static_cast<std::size_t>(key)]; }
   bool IsActive() override { return true; }
-  bool QuitRequested() override { return false; }
+  bool QuitRequested() override { return QuitSignal() != 0; }
   void Present(const TVantraBoard&) override { ++PresentCount; }
   void SetScreenMode(ScreenMode, bool) override {}
   void SetTitle(std::string_view) override {}
@@ -41,8 +41,14 @@ public:
   void UnlockAudio() override {}
   void ShowError(std::string_view caption, std::string_view text) override;
 
-  // Writes the audio heard so far; also done on destruction.
+  // Writes the audio heard so far; also done on destruction. Throws
+  // EKelFileError naming the file when it cannot be written whole.
   void FinishAudio();
+
+  // SIGINT and SIGTERM end a run as a closed window ends one: the game
+  // unwinds and the state dump is still written. A second one ends at once.
+  static void QuitOnSignals();
+  static int QuitSignal();  // the signal that asked to quit; 0 when none
   std::uint64_t Presents() const { return PresentCount; }
 
 private:

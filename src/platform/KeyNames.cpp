@@ -5,9 +5,10 @@
 
 namespace {
 using K = Key;
-constexpr std::array<std::pair<std::string_view, Key>, 36> kKeyNames{{
+// "Enter" is the name the key bears and the README uses; "Return" the older one.
+constexpr std::array<std::pair<std::string_view, Key>, 37> kKeyNames{{
     {"Up", K::Up}, {"Down", K::Down}, {"Left", K::Left}, {"Right", K::Right},
-    {"Return", K::Return}, {"Space", K::Space}, {"Escape", K::Escape},
+    {"Enter", K::Return}, {"Return", K::Return}, {"Space", K::Space}, {"Escape", K::Escape},
     {"Z", K::Z}, {"X", K::X}, {"C", K::C}, {"V", K::V}, {"B", K::B}, {"N", K::N},
     {"H", K::H}, {"J", K::J}, {"K", K::K}, {"L", K::L}, {"Insert", K::Insert},
     {"Keypad0", K::Keypad0}, {"Keypad1", K::Keypad1}, {"Keypad2", K::Keypad2},
@@ -29,4 +30,11 @@ std::optional<NamedKey> LookupKeyName(std::string_view name) {
   for (const auto& [padName, button] : kPadNames)
     if (padName == name) return NamedKey{InputEvent::Kind::PadDown, static_cast<std::uint8_t>(button)};
   return std::nullopt;
+}
+
+std::vector<std::string_view> KeyNames() {
+  std::vector<std::string_view> names;
+  for (const auto& entry : kKeyNames) names.push_back(entry.first);
+  for (const auto& entry : kPadNames) names.push_back(entry.first);
+  return names;
 }

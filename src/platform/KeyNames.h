@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -12,3 +13,6 @@ struct NamedKey {
 };
 
 std::optional<NamedKey> LookupKeyName(std::string_view name);
+
+// Every name LookupKeyName knows, keys first, then the pad's buttons.
+std::vector<std::string_view> KeyNames();

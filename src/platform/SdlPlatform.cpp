@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -13,6 +12,7 @@
 
 #include "graphics/VantraSheet.h"
 #include "platform/AudioClock.h"
+#include "platform/ProgramMessage.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ SdlPlatform::SdlPlatform(const SdlOptions& options) : Options(options) {
   StartTicks = SDL_GetTicks64();
   OpenWindow();
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-    std::cerr << "zarplayer: no game controllers (" << SDL_GetError() << ")\n";
+    PrintProgramMessage(std::string("no game controllers (") + SDL_GetError() + ")");
   OpenAudio();
 }
 
@@ -143,7 +143,7 @@ SdlPlatform::~SdlPlatform() {
 
 void SdlPlatform::OpenWindow() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::cerr << "zarplayer: no display, running offscreen (" << SDL_GetError() << ")\n";
+    PrintProgramMessage(std::string("no display, running offscreen (") + SDL_GetError() + ")");
     return;
   }
   Window = SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -154,7 +154,7 @@ void SdlPlatform::OpenWindow() {
     Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                 kBoardWidth, kBoardHeight);
   if (Texture == nullptr) {
-    std::cerr << "zarplayer: no usable window, running offscreen (" << SDL_GetError() << ")\n";
+    PrintProgramMessage(std::string("no usable window, running offscreen (") + SDL_GetError() + ")");
     if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
     if (Window != nullptr) SDL_DestroyWindow(Window);
     Renderer = nullptr;
@@ -164,7 +164,7 @@ void SdlPlatform::OpenWindow() {
 
 void SdlPlatform::OpenAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::cerr << "zarplayer: no audio, running silent (" << SDL_GetError() << ")\n";
+    PrintProgramMessage(std::string("no audio, running silent (") + SDL_GetError() + ")");
     return;
   }
   SDL_AudioSpec want{};
@@ -177,7 +177,7 @@ void SdlPlatform::OpenAudio() {
   SDL_AudioSpec have{};
   Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (Device == 0) {
-    std::cerr << "zarplayer: no audio device, running silent (" << SDL_GetError() << ")\n";
+    PrintProgramMessage(std::string("no audio device, running silent (") + SDL_GetError() + ")");
     return;
   }
   SDL_PauseAudioDevice(Device, 0);
@@ -303,7 +303,7 @@ void SdlPlatform::ShowError(std::string_view caption, std::string_view text) {
     if (Mode == ScreenMode::smFullScreen) SetScreenMode(ScreenMode::smWindow, Zoom);
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, captionText.c_str(), message.c_str(), Window) == 0) return;
   }
-  std::cerr << captionText << ": " << message << "\n";
+  PrintProgramMessage(message);
 }
 
 }  // namespace

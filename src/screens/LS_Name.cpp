@@ -215,7 +215,7 @@ void TKelNameScene::Start() {
   FaceSheet.Clear();
   FaceSheet.SetSize(48, 48);
   if (!hero.FaceName().empty())
-    LoadFaceCell(FaceSheet, FindAsset(Program.Folders, hero.FaceName(), "FaceSet", kImageExtensions),
+    LoadFaceCell(FaceSheet, Program.Folders, FindAsset(Program.Folders, hero.FaceName(), "FaceSet", kImageExtensions),
                  hero.FaceIndex());
   FaceSheet.Transparent = true;
   BackBuffer().Clear();

@@ -59,7 +59,7 @@ void TKelSaveFileWindow::SetupSlot(int slot, const TKelgSaveHeader& header, cons
     if (path.empty()) continue;
     const int index = std::max(header.FaceIndex(member), 0);
     FaceSheets[member].SetSize(kFaceSize, kFaceSize);
-    FaceSheets[member].LoadFromFile(path, index % 4 * kFaceSize, index / 4 * kFaceSize, false);
+    LoadPictureAsset(FaceSheets[member], folders, path, index % 4 * kFaceSize, index / 4 * kFaceSize);
   }
 }
 

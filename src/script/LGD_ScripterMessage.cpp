@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::int32_t kShowMessage = 10110;
+[[maybe_unused]] constexpr std::int32_t kShowMessage = 10110;
 constexpr std::int32_t kMessageContinuation = 20110;
 constexpr std::int32_t kShowChoices = 10140;
 constexpr std::int32_t kChoiceBranch = 20140;

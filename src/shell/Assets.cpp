@@ -11,6 +11,9 @@
 #include <system_error>
 #include <vector>
 
+#include "data/FileAccess.h"
+#include "graphics/VantraSheet.h"
+#include "platform/ProgramMessage.h"
 #include "shell/IniFile.h"
 
 namespace fs = std::filesystem;
@@ -76,6 +79,13 @@ std::string FindIn(const fs::path& root, const std::vector<std::string>& parts, 
   return file && fs::is_regular_file(*file, error) ? file->string() : std::string();
 }
 
+std::string AssetKind(std::string_view folder) {
+  if (folder == "Music") return "music";
+  if (folder == "Sound") return "sound effect";
+  if (folder == "Movie") return "movie";
+  return "picture";
+}
+
 fs::path EnvFolder(const char* variable, const char* fallbackBelowHome) {
   if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') return value;
   const char* home = std::getenv("HOME");
@@ -99,17 +109,74 @@ std::optional<std::string> Cp932ToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string AssetNameText(std::string_view name) {
+  if (auto converted = Cp932ToUtf8(name)) return *converted;
+  std::string shown;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      shown += c;
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+    }
+  }
+  return shown;
+}
+
+TKelProblemLog::TKelProblemLog(TSink sink) : Sink(std::move(sink)) {
+  if (!Sink) Sink = [](const std::string& text) { PrintProgramMessage(text); };
+}
+
+void TKelProblemLog::ReportOnce(const std::string& text) {
+  if (Seen.insert(text).second) Sink(text);
+}
+
 std::string FindAsset(const AssetFolders& folders, std::string_view name, std::string_view folder,
-                      std::span<const std::string_view> extensions) {
+                      std::span<const std::string_view> extensions, bool reportMissing) {
   if (name.empty()) return {};
   const std::vector<std::string> parts = SplitAssetName(name);
-  if (!IsSafeName(name, parts)) return {};
-  for (const fs::path* root : {&folders.game, &folders.package}) {
-    if (root->empty()) continue;
-    for (std::string_view extension : extensions)
-      if (std::string path = FindIn(*root, parts, folder, extension); !path.empty()) return path;
+  if (IsSafeName(name, parts)) {
+    for (const fs::path* root : {&folders.game, &folders.package}) {
+      if (root->empty()) continue;
+      for (std::string_view extension : extensions)
+        if (std::string path = FindIn(*root, parts, folder, extension); !path.empty()) return path;
+    }
   }
+  if (reportMissing && folders.problems)
+    folders.problems->ReportOnce(AssetProblemText(folders, name, folder, extensions));
   return {};
+}
+
+void LoadPictureAsset(TVantraSheet& sheet, const AssetFolders& folders, const std::string& path, int originX,
+                      int originY) {
+  try {
+    sheet.LoadFromFile(path, originX, originY, true);
+  } catch (const std::exception& e) {
+    sheet.Clear();
+    // The readers' messages mostly start with the path already.
+    std::string_view problem = e.what();
+    if (problem.starts_with(path + ": ")) problem.remove_prefix(path.size() + 2);
+    if (folders.problems)
+      folders.problems->ReportOnce("cannot read the picture " + path + ": " + std::string(problem));
+  }
+}
+
+std::string AssetProblemText(const AssetFolders& folders, std::string_view name, std::string_view folder,
+                             std::span<const std::string_view> extensions) {
+  if (name.empty()) return "no " + AssetKind(folder) + " named for " + std::string(folder);
+  if (!IsSafeName(name, SplitAssetName(name)))
+    return "refused the " + AssetKind(folder) + " name \"" + AssetNameText(name) + "\" in " + std::string(folder) +
+           ": names may not leave the game folder";
+  std::string tried;
+  for (std::size_t i = 0; i < extensions.size(); ++i) {
+    if (i > 0) tried += i + 1 == extensions.size() ? " or " : ", ";
+    tried += "." + std::string(extensions[i]);
+  }
+  std::string text = "missing " + AssetKind(folder) + " " + std::string(folder) + "/" + AssetNameText(name) + ": no " +
+                     tried + " in the game folder " + folders.game.string();
+  text += folders.package.empty() ? " (no run-time package)" : " or the run-time package " + folders.package.string();
+  return text;
 }
 
 bool IsFullPackage(const fs::path& gameFolder) {
@@ -122,14 +189,39 @@ std::string ReadGameTitle(const fs::path& gameFolder) {
 
 fs::path ConfigFilePath() { return EnvFolder("XDG_CONFIG_HOME", ".config") / "zarkit" / "zarkit.ini"; }
 
-fs::path ReadPackageFolder(const std::optional<fs::path>& commandLine) {
-  if (commandLine && !commandLine->empty()) return *commandLine;
-  if (const char* value = std::getenv("ZARKIT_PACKAGE"); value != nullptr && value[0] != '\0') return value;
-  return ReadIniString(ConfigFilePath(), "ZAR_RT", "RuntimePackagePath").value_or("");
+fs::path ReadPackageFolder(const std::optional<fs::path>& commandLine) { return ReadPackageSetting(commandLine).Folder; }
+
+TKelPackageSetting ReadPackageSetting(const std::optional<fs::path>& commandLine) {
+  if (commandLine && !commandLine->empty()) return {*commandLine, "--package"};
+  if (const char* value = std::getenv("ZARKIT_PACKAGE"); value != nullptr && value[0] != '\0')
+    return {value, "ZARKIT_PACKAGE"};
+  const fs::path config = ConfigFilePath();
+  return {ReadIniString(config, "ZAR_RT", "RuntimePackagePath").value_or(""), "RuntimePackagePath in " + config.string()};
+}
+
+std::optional<std::string> PackageFolderProblem(const TKelPackageSetting& setting) {
+  std::error_code error;
+  if (setting.Folder.empty() || fs::is_directory(setting.Folder, error)) return std::nullopt;
+  const std::string what = fs::exists(setting.Folder, error) ? "is not a folder" : "does not exist";
+  return "the run-time package folder " + setting.Folder.string() + " (named by " + setting.Source + ") " + what;
+}
+
+std::optional<std::string> GameFolderProblem(const fs::path& folder) {
+  std::error_code error;
+  const fs::file_status status = fs::status(folder, error);
+  if (!fs::exists(status)) return "the folder does not exist";
+  if (!fs::is_directory(status)) return "it is a file, not a folder";
+  if (fs::directory_iterator(folder, error) == fs::directory_iterator()) {
+    if (error) return "the folder cannot be read (" + error.message() + ")";
+    return "the folder is empty";
+  }
+  for (const char* file : {"ZAR_RT.kdb", "ZAR_RT.kmt"})
+    if (!IsRegularFile(folder / file)) return std::string(file) + " is missing";
+  return std::nullopt;
 }
 
 bool CreateFolderPath(const fs::path& path) {
-  if (path.empty()) throw std::runtime_error("ディレクトリを作成することができません");
+  if (path.empty()) throw std::runtime_error("ディレクトリを作成することができません (cannot create a folder without a name)");
   std::error_code error;
   fs::create_directories(path, error);
   return fs::is_directory(path, error);
@@ -153,6 +245,7 @@ fs::path UserSaveFolder(const fs::path& gameFolder) {
 }
 
 bool IsRiffFile(const fs::path& file) {
+  if (!IsRegularFile(file)) return false;
   std::ifstream in(file, std::ios::binary);
   char magic[4] = {};
   return in.read(magic, 4) && std::equal(magic, magic + 4, "RIFF");

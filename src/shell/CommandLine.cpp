@@ -3,6 +3,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "platform/KeyNames.h"
+
 namespace {
 template <typename Number>
 Number ParseWhole(const std::string& option, const std::string& text) {
@@ -38,26 +40,42 @@ TKelLaunchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     else if (word == "--screenshot") options.screenshots.push_back(ParseScreenshot(value()));
     else if (word == "--dump-state") options.dumpState = value();
     else if (word == "--audio-out") options.audioOut = value();
+    else if (word == "--window") options.window = true;
+    else if (word == "--fullscreen") options.window = false;
     else if (word == "--help" || word == "-h") options.showHelp = true;
     else if (word == "--version") options.showVersion = true;
     else if (word.size() > 1 && word[0] == '-' && word[1] == '-') throw std::invalid_argument("unknown option " + word);
     else if (options.positional.size() < 4) options.positional.push_back(word);
     else throw std::invalid_argument("too many arguments: \"" + word + "\"");
   }
+  for (const TKelScreenshotRequest& shot : options.screenshots) {
+    const std::string given = "--screenshot " + std::to_string(shot.frame) + ":" + shot.path;
+    if (shot.frame == 0) throw std::invalid_argument(given + ": frames count from 1");
+    if (options.frameLimit != 0 && shot.frame > options.frameLimit)
+      throw std::invalid_argument(given + " is after the last frame (--frames " + std::to_string(options.frameLimit) +
+                                  ")");
+  }
   return options;
 }
 
 std::string CommandLineHelp() {
-  return "usage: zarplayer [options] [BattleTest|TestPlay [HideTitle [Window [TROOP]]]]\n"
-         "  --game DIR            the game folder (default: the current folder when it holds\n"
-         "                        ZAR_RT.kdb, else the program's folder)\n"
-         "  --package DIR         the run-time package folder\n"
-         "  --headless            no window, no audio device, a virtual clock\n"
-         "  --frames N            end after N frames\n"
-         "  --seed N              fixed random seed\n"
-         "  --input FILE          scripted keys: lines 'FRAME KEYS [HOLD]'\n"
-         "  --screenshot N:FILE   write the picture presented after frame N as PNG\n"
-         "  --dump-state FILE     write the game state as JSON at the end\n"
-         "  --audio-out FILE      headless: write everything heard as a WAV file\n"
-         "  --help, --version\n";
+  std::string help =
+      "usage: zarplayer [options] [BattleTest|TestPlay [HideTitle [Window [TROOP]]]]\n"
+      "  --game DIR            the game folder (default: the current folder when it holds\n"
+      "                        ZAR_RT.kdb, else the program's folder)\n"
+      "  --package DIR         the run-time package folder\n"
+      "  --window, --fullscreen\n"
+      "                        the screen to start with (otherwise the third word decides:\n"
+      "                        Window, else full screen)\n"
+      "  --headless            no window, no audio device, a virtual clock\n"
+      "  --frames N            end after N frames\n"
+      "  --seed N              fixed random seed\n"
+      "  --input FILE          scripted keys: lines 'FRAME KEYS [HOLD]', keys joined by '+'\n"
+      "  --screenshot N:FILE   write the picture presented after frame N as PNG\n"
+      "  --dump-state FILE     write the game state as JSON at the end\n"
+      "  --audio-out FILE      headless: write everything heard as a WAV file\n"
+      "  --help, --version\n"
+      "Key names for --input:";
+  for (const std::string_view name : KeyNames()) help += " " + std::string(name);
+  return help + "\n";
 }

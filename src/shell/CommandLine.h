@@ -24,15 +24,18 @@ struct TKelLaunchOptions {
   std::vector<TKelScreenshotRequest> screenshots;
   std::optional<std::filesystem::path> dumpState;
   std::optional<std::filesystem::path> audioOut;
+  std::optional<bool> window;  // --window or --fullscreen; otherwise the third word decides
   bool showHelp = false;
   bool showVersion = false;
 
   std::string Argument(std::size_t index) const {  // 1-based, as the editor numbers them
     return index >= 1 && index <= positional.size() ? positional[index - 1] : std::string();
   }
+  bool StartsInWindow() const { return window.value_or(Argument(3) == "Window"); }
 };
 
-// Throws std::invalid_argument with a message naming the bad option.
+// Throws std::invalid_argument with a message naming the bad option; also for
+// a screenshot after the last frame that --frames allows.
 TKelLaunchOptions ParseCommandLine(const std::vector<std::string>& arguments);
 
 std::string CommandLineHelp();

@@ -48,6 +48,8 @@ TKelgSystem& TFormKelGameMain::System() { return SaveData->System; }
 
 void TFormKelGameMain::SetFolders(const AssetFolders& folders) {
   Program.Folders = folders;
+  // Missing assets are reported in every mode, not only in test play.
+  if (!Program.Folders.problems) Program.Folders.problems = std::make_shared<TKelProblemLog>();
   Program.Flags.GameFolder = folders.game;
   fs::path normal = folders.game.lexically_normal();
   if (normal.filename().empty()) normal = normal.parent_path();
@@ -69,7 +71,7 @@ void TFormKelGameMain::FormCreate() {
   flags.IsTestPlay = flags.IsBattleTest || Options.Argument(1) == "TestPlay";
   flags.ShowLogos = !flags.IsTestPlay;
   flags.ShowTitle = Options.Argument(2) != "HideTitle";
-  Draw->SetScreenMode(Options.Argument(3) == "Window" ? ScreenMode::smWindow : ScreenMode::smFullScreen);
+  Draw->SetScreenMode(Options.StartsInWindow() ? ScreenMode::smWindow : ScreenMode::smFullScreen);
   Draw->Initialize();
   flags.GameTitle = ReadGameTitle(flags.GameFolder);
   Machine.SetTitle(flags.GameTitle);

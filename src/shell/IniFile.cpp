@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
+#include <sstream>
+
+#include "data/FileAccess.h"
 
 namespace {
 std::string Trim(const std::string& text) {
@@ -21,8 +23,17 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
 
 std::optional<std::string> ReadIniString(const std::filesystem::path& file, const std::string& section,
                                          const std::string& key) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
+  std::string text;
+  try {
+    text = ReadRegularTextFile(file, kMaxTextFileBytes);
+  } catch (const EKelFileError&) {
+    return std::nullopt;  // a missing or unusable file holds no settings
+  }
+  return FindIniString(text, section, key);
+}
+
+std::optional<std::string> FindIniString(const std::string& text, const std::string& section, const std::string& key) {
+  std::istringstream in(text);
   std::string line;
   bool inSection = false;
   while (std::getline(in, line)) {

@@ -21,12 +21,8 @@ TKelWindowServices TKelScene::WindowServices() {
 }
 
 void TKelScene::LoadGamePicture(TVantraSheet& sheet, std::string_view folder, const std::string& name) {
-  const std::string path = FindAsset(Program.Folders, name, folder, kImageExtensions);
-  if (path.empty()) {
-    const auto shown = Cp932ToUtf8(name);
-    throw std::runtime_error("Picture not found: " + std::string(folder) + "\\" + shown.value_or(name) +
-                             " (looked for .bmp, .png and .xyz in the game folder and the run-time package)");
-  }
+  const std::string path = FindAsset(Program.Folders, name, folder, kImageExtensions, false);
+  if (path.empty()) throw std::runtime_error(AssetProblemText(Program.Folders, name, folder, kImageExtensions));
   sheet.LoadFromFile(path, true);
 }
 

@@ -1,17 +1,15 @@
 // zarplayer: plays a game folder.
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "data/FileAccess.h"
 #include "graphics/VantraDraw.h"
 #include "platform/HeadlessPlatform.h"
+#include "platform/ProgramMessage.h"
 #include "platform/SdlPlatform.h"
 #include "shell/Assets.h"
 #include "shell/CommandLine.h"
@@ -21,6 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int kErrorStatus = 1;
+constexpr int kUsageStatus = 2;
+constexpr int kSignalStatusBase = 128;  // as shells report a run ended by a signal
+
+// The system's own text for a missing package, then what to mend.
+constexpr const char* kPackageSetupText = "Zarkit Runtime Package Setup";
+
 fs::path ProgramFolder() {
   std::error_code error;
   const fs::path exe = fs::read_symlink("/proc/self/exe", error);
@@ -29,63 +34,116 @@ fs::path ProgramFolder() {
 
 fs::path ResolveGameFolder(const TKelLaunchOptions& options) {
   if (options.gameFolder) return fs::absolute(*options.gameFolder);
-  std::error_code error;
-  if (fs::exists(fs::current_path() / "ZAR_RT.kdb", error)) return fs::current_path();
+  if (IsRegularFile(fs::current_path() / "ZAR_RT.kdb")) return fs::current_path();
   return ProgramFolder();
 }
 
-std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot read the input script " + path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::unique_ptr<Platform> CreatePlatform(const TKelLaunchOptions& options) {
+std::unique_ptr<Platform> CreatePlatform(const TKelLaunchOptions& options, HeadlessPlatform*& headless) {
   if (options.headless) {
     std::vector<ScriptedInput> script;
-    if (options.inputScript)
-      script = ParseInputScript(ReadWholeFile(*options.inputScript), options.inputScript->string());
-    return std::make_unique<HeadlessPlatform>(std::move(script),
-                                              options.audioOut ? options.audioOut->string() : std::string());
+    if (options.inputScript) {
+      std::string text;
+      try {
+        text = ReadRegularTextFile(*options.inputScript, kMaxTextFileBytes);
+      } catch (const EKelFileError& e) {
+        throw std::runtime_error(std::string("--input ") + e.what());
+      }
+      script = ParseInputScript(text, options.inputScript->string());
+    }
+    auto machine = std::make_unique<HeadlessPlatform>(std::move(script),
+                                                      options.audioOut ? options.audioOut->string() : std::string());
+    HeadlessPlatform::QuitOnSignals();
+    headless = machine.get();
+    return machine;
   }
-  if (options.inputScript || options.audioOut)
-    std::cerr << "zarplayer: --input and --audio-out apply only with --headless\n";
+  if (options.inputScript || options.audioOut) PrintProgramMessage("--input and --audio-out apply only with --headless");
   SdlOptions sdl;
   sdl.allowMessageBox = std::getenv("ZARKIT_NO_MESSAGEBOX") == nullptr;
   return CreateSdlPlatform(sdl);
 }
 
-void WriteStateDump(const fs::path& path, const nlohmann::json& state) {
-  std::ofstream out(path, std::ios::binary);
-  out << state.dump(2) << "\n";
-  if (!out) std::cerr << "zarplayer: cannot write " << path.string() << "\n";
+// The folders to play from, or the message that says why there are none.
+std::optional<std::string> ChooseFolders(const TKelLaunchOptions& options, AssetFolders& folders,
+                                         TKelProblemLog& problems) {
+  folders.game = ResolveGameFolder(options);
+  if (auto problem = GameFolderProblem(folders.game)) {
+    std::string text = "no game found in " + folders.game.string() + ": " + *problem;
+    if (!options.gameFolder) text += " (name the game folder with --game DIR)";
+    return text;
+  }
+  if (IsFullPackage(folders.game)) {
+    // The game needs no package: only one named on the command line is used,
+    // and one that is missing is only noted.
+    if (!options.packageFolder) return std::nullopt;
+    const TKelPackageSetting named{*options.packageFolder, "--package"};
+    if (auto problem = PackageFolderProblem(named))
+      problems.ReportOnce(*problem + "; the game carries all its assets and runs without it");
+    else
+      folders.package = named.Folder;
+    return std::nullopt;
+  }
+  const TKelPackageSetting package = ReadPackageSetting(options.packageFolder);
+  const std::optional<std::string> packageProblem = PackageFolderProblem(package);
+  if (packageProblem) return std::string(kPackageSetupText) + ": " + *packageProblem;
+  if (package.Folder.empty())
+    return std::string(kPackageSetupText) +
+           ": no run-time package folder is set (give --package DIR, the environment variable ZARKIT_PACKAGE or "
+           "RuntimePackagePath in " +
+           ConfigFilePath().string() + "), and the game's ZAR_RT.ini does not set FullPackageFlag=1";
+  folders.package = package.Folder;
+  return std::nullopt;
+}
+
+// Every output the run was asked for, written whole or reported; false when one failed.
+bool WriteOutputs(const TKelLaunchOptions& options, const nlohmann::json& state, HeadlessPlatform* headless,
+                  const TVantraDraw* draw) {
+  bool written = true;
+  if (headless != nullptr) {
+    try {
+      headless->FinishAudio();
+    } catch (const std::exception& e) {
+      PrintProgramMessage(std::string("--audio-out: ") + e.what());
+      written = false;
+    }
+  }
+  if (options.dumpState) {
+    try {
+      WriteFileReplacing(*options.dumpState, state.dump(2) + "\n");
+    } catch (const std::exception& e) {
+      PrintProgramMessage(std::string("--dump-state: ") + e.what());
+      written = false;
+    }
+  }
+  if (draw != nullptr) {
+    for (const TVantraScreenshot& shot : draw->PendingScreenshots()) {
+      PrintProgramMessage("--screenshot " + std::to_string(shot.frame) + ":" + shot.path + " not written: the run ended after " +
+                          std::to_string(draw->FramesDone()) + " frames");
+      written = false;
+    }
+  }
+  return written;
 }
 
 int Play(const TKelLaunchOptions& options) {
-  const fs::path gameFolder = ResolveGameFolder(options);
   std::unique_ptr<Platform> machine;
+  HeadlessPlatform* headless = nullptr;
   try {
-    machine = CreatePlatform(options);
+    machine = CreatePlatform(options, headless);
   } catch (const std::exception& e) {
-    std::cerr << "zarplayer: " << e.what() << "\n";
-    return 1;
+    PrintProgramMessage(e.what());
+    return kErrorStatus;
   }
 
-  AssetFolders folders{gameFolder, {}};
-  if (!IsFullPackage(gameFolder)) {
-    folders.package = ReadPackageFolder(options.packageFolder);
-    if (folders.package.empty()) {
-      machine->ShowError("Zarkit", "Zarkit Runtime Package Setup");
-      return 1;
-    }
-  } else if (options.packageFolder) {
-    folders.package = *options.packageFolder;
+  AssetFolders folders;
+  folders.problems = std::make_shared<TKelProblemLog>();
+  if (const auto problem = ChooseFolders(options, folders, *folders.problems)) {
+    machine->ShowError("Zarkit", *problem);
+    return kErrorStatus;
   }
 
   int status = 0;
   nlohmann::json state;
+  bool written = true;
   {
     TFormKelGameMain form(*machine, options);
     try {
@@ -94,15 +152,17 @@ int Play(const TKelLaunchOptions& options) {
       form.FormShow();
       form.Run();
     } catch (const EVantraDrawAbort&) {
-      // The window closed or the frame limit was reached: a normal end.
+      // The window closed, the frame limit was reached or a signal asked to quit: a normal end.
     } catch (const std::exception& e) {
       machine->ShowError(form.GetProgram().Flags.GameTitle, e.what());
-      status = 1;
+      status = kErrorStatus;
     }
     state = form.DumpState();
     form.FormCloseQuery();
+    written = WriteOutputs(options, state, headless, form.GetProgram().Draw);
   }
-  if (options.dumpState) WriteStateDump(*options.dumpState, state);
+  if (!written && status == 0) status = kErrorStatus;
+  if (const int signal = HeadlessPlatform::QuitSignal(); signal != 0 && status == 0) status = kSignalStatusBase + signal;
   return status;
 }
 
@@ -113,8 +173,9 @@ int main(int argc, char** argv) {
   try {
     options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::invalid_argument& e) {
-    std::cerr << "zarplayer: " << e.what() << "\n" << CommandLineHelp();
-    return 2;
+    PrintProgramMessage(e.what());
+    std::cerr << CommandLineHelp();
+    return kUsageStatus;
   }
   if (options.showHelp) {
     std::cout << CommandLineHelp();

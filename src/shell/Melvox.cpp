@@ -23,6 +23,7 @@ struct MelvoxLibrary {
   MelvoxSoundFontSources SoundFonts;
   std::unique_ptr<MelvoxEngine> Engine;
   std::deque<std::string> CallLog;
+  bool KeepCallLog = false;  // a test aid: a game run keeps nothing
 
   // An engine never released is left alone at exit: its output may be gone
   // already, or still pulling it from the device thread.
@@ -36,10 +37,11 @@ MelvoxLibrary& Library() {
 
 MelvoxEngine* Engine() { return Library().Engine.get(); }
 
-void Log(std::string entry) {
+void Log(const std::string& entry) {
+  if (!Library().KeepCallLog) return;
   auto& log = Library().CallLog;
   if (log.size() >= kCallLogLimit) log.pop_front();
-  log.push_back(std::move(entry));
+  log.push_back(entry);
 }
 
 std::string Text(const char* path) { return path ? std::string(path) : std::string(); }
@@ -62,7 +64,15 @@ std::vector<std::string> MelvoxCallLog() {
   return {log.begin(), log.end()};
 }
 
-void MelvoxClearCallLog() { Library().CallLog.clear(); }
+void MelvoxStartCallLog() {
+  Library().CallLog.clear();
+  Library().KeepCallLog = true;
+}
+
+void MelvoxStopCallLog() {
+  Library().CallLog.clear();
+  Library().KeepCallLog = false;
+}
 
 int MelvoxCreate() {
   Log("MelvoxCreate()");

@@ -49,11 +49,13 @@ struct MelvoxSoundFontSources {
 };
 void MelvoxSetSoundFontSources(const MelvoxSoundFontSources& sources);
 
-// Ours, for tests: every call since the last clear with its arguments and,
+// Ours, for tests: every call since MelvoxStartCallLog with its arguments and,
 // for queries, its result, e.g. "MelvoxPlaySoundEx(/g/Sound/Buzzer.wav, 80, 100, 50)"
 // or "MelvoxGetMusicLooping() = 1". The oldest entries give way past 65536.
+// Nothing is kept until a test starts the log, so a game run never grows it.
 std::vector<std::string> MelvoxCallLog();
-void MelvoxClearCallLog();
+void MelvoxStartCallLog();  // empties the log and keeps calls from now on
+void MelvoxStopCallLog();   // empties the log and keeps nothing more
 
 // Ours: a stream of 16-bit stereo samples at MelvoxGetStreamRate() frames per
 // second (a movie's sound track), heard once as it is fed, beside the music

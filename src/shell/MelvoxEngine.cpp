@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/ProgramMessage.h"
+
 namespace {
 
 constexpr int kMinTempo = 50;
@@ -60,7 +62,7 @@ void MelvoxEngine::InitMidi() {
   std::string path = FindSoundFont(SoundFonts);
   if (path.empty()) {
     if (!ReportedNoSoundFont) {
-      std::fprintf(stderr, "Melvox: no General MIDI soundfont found; MIDI music is silent\n");
+      PrintProgramMessage("no General MIDI soundfont found; MIDI music is silent");
       ReportedNoSoundFont = true;
     }
     return;
@@ -315,5 +317,5 @@ bool MelvoxEngine::IsValidWave(const std::string& path) {
 
 void MelvoxEngine::ReportOnce(const std::string& path, const std::string& reason) {
   if (!Reported.insert(path).second) return;
-  std::fprintf(stderr, "Melvox: cannot play \"%s\": %s\n", path.c_str(), reason.c_str());
+  PrintProgramMessage("cannot play " + path + ": " + reason);
 }

@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
 
+#include "data/FileAccess.h"
 #include "shell/MelvoxMidi.h"
 
 namespace {
@@ -48,16 +48,11 @@ struct SdlWaveBuffer {
 }  // namespace
 
 std::vector<std::uint8_t> ReadSoundFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EMelvoxFile("cannot open the file");
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0) throw EMelvoxFile("cannot read the file");
-  if (static_cast<std::uint64_t>(size) > kMaxSoundFileBytes) throw EMelvoxFile("file too large");
-  in.seekg(0);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) throw EMelvoxFile("cannot read the file");
-  return bytes;
+  try {
+    return ReadRegularFile(path, kMaxSoundFileBytes);
+  } catch (const EKelFileError& e) {
+    throw EMelvoxFile(e.Problem());
+  }
 }
 
 bool IsWaveData(std::span<const std::uint8_t> bytes) {
@@ -75,6 +70,8 @@ WaveClip DecodeWave(std::span<const std::uint8_t> bytes) {
   if (!SDL_LoadWAV_RW(stream, 1, &format, &decoded.Data, &length))
     throw EMelvoxFile(std::string("wave file: ") + SDL_GetError());
   if (format.freq <= 0 || format.channels == 0) throw EMelvoxFile("wave file without a rate");
+  // Less than one sample frame decodes to nothing at all.
+  if (length == 0 || decoded.Data == nullptr) throw EMelvoxFile("wave file without sound");
 
   SDL_AudioCVT convert;
   int built = SDL_BuildAudioCVT(&convert, format.format, format.channels, format.freq, AUDIO_S16SYS, 2, format.freq);

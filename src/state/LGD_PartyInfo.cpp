@@ -206,7 +206,7 @@ void TKelgPartyInfo::RefreshFace(int position) {
   face.SetSize(kFaceSize, kFaceSize);
   const TKelgPlayerItem* hero = Member(position);
   if (hero == nullptr || Folders == nullptr || Services.DataBase->KelPlayer.Find(hero->Key) == nullptr) return;
-  LoadFaceCell(face, FindAsset(*Folders, hero->FaceName(), "FaceSet", kImageExtensions), hero->FaceIndex());
+  LoadFaceCell(face, *Folders, FindAsset(*Folders, hero->FaceName(), "FaceSet", kImageExtensions), hero->FaceIndex());
 }
 
 const TVantraSheet& TKelgPartyInfo::FaceSheet(int position) const {

@@ -300,7 +300,7 @@ void TKelgSystem::SetSystemGraphic(const std::string& name, std::int32_t tiled, 
   RefreshSystemGraphic();
 }
 
-void LoadFaceCell(TVantraSheet& sheet, const std::string& path, int index) {
+void LoadFaceCell(TVantraSheet& sheet, const AssetFolders& folders, const std::string& path, int index) {
   constexpr int kFaceSize = 48;
   constexpr int kFacesPerRow = 4;
   // Past every picture: nothing is copied and the sheet keeps index 0.
@@ -311,14 +311,14 @@ void LoadFaceCell(TVantraSheet& sheet, const std::string& path, int index) {
   const std::int64_t top = std::int64_t{index / kFacesPerRow} * kFaceSize;
   const bool outside = left < 0 || top < 0 || top > kOutside;
   // A missing face set shows no face; the message still shows.
-  sheet.LoadFromFile(path, static_cast<int>(outside ? kOutside : left), static_cast<int>(outside ? kOutside : top),
-                     false);
+  LoadPictureAsset(sheet, folders, path, static_cast<int>(outside ? kOutside : left),
+                   static_cast<int>(outside ? kOutside : top));
 }
 
 void TKelgSystem::RefreshFace() {
   FaceSheet.Clear();
   if (FaceName.empty()) return;
-  LoadFaceCell(FaceSheet, FindAsset(Folders, FaceName, "FaceSet", kImageExtensions), FaceIndex);
+  LoadFaceCell(FaceSheet, Folders, FindAsset(Folders, FaceName, "FaceSet", kImageExtensions), FaceIndex);
   if (FaceFlipped != 0) FaceSheet.Mirror();
 }
 

@@ -24,7 +24,7 @@ struct AssetFolders;
 // Face `index` of the face set at `path` into a 48 x 48 sheet: the cell at
 // column index mod 4, row index div 4. A cell outside the picture leaves the
 // sheet empty (index 0 with the set's palette).
-void LoadFaceCell(TVantraSheet& sheet, const std::string& path, int index);
+void LoadFaceCell(TVantraSheet& sheet, const AssetFolders& folders, const std::string& path, int index);
 
 enum TKelSceneId : std::uint8_t {
   scField, scMenu, scBattle, scShop, scName, scSaveFile, scTitle, scGameOver, scDebug,

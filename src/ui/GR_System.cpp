@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -29,9 +30,12 @@ TKelSystemGraphic::TKelSystemGraphic(std::shared_ptr<TKelGameFonts> fonts) : Fon
 }
 
 void TKelSystemGraphic::Load(const AssetFolders& folders, const std::string& name) {
-  const std::string path = FindAsset(folders, name, "System", kImageExtensions);
-  // An empty path makes the loader raise its own error, naming no file.
-  Sheet.LoadFromFile(path.empty() ? "System/" + name : path, true);
+  // Windows cannot be drawn without a skin: a missing one ends the game, and
+  // is never looked for anywhere but in the game and package folders.
+  if (name.empty()) throw std::runtime_error("No system graphic: the database names none (KelSystem.SystemName is empty)");
+  const std::string path = FindAsset(folders, name, "System", kImageExtensions, false);
+  if (path.empty()) throw std::runtime_error(AssetProblemText(folders, name, "System", kImageExtensions));
+  Sheet.LoadFromFile(path, true);
 }
 
 TVantraRgb TKelSystemGraphic::BackgroundColor() const {

@@ -9,12 +9,19 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <stdexcept>
+
+#include "data/FileAccess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A font file that cannot be used, and why; the search goes on without it.
+class EKelFontUnusable : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
 
 constexpr const char* kFaceNames[] = {"Zarsan", "Zarmin"};
 // The system's 12-pixel faces: JIS X 0208 for two-byte characters per face,
@@ -42,12 +49,17 @@ std::uint32_t FirstCodePoint(const std::string& utf8) {
 
 // The whole file, gzip-compressed files inflated: FreeType reading a
 // compressed face glyph by glyph restarts inflation on every backward seek.
-std::vector<unsigned char> ReadFontBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// Neither the file nor what it unpacks to may pass maxBytes.
+std::vector<unsigned char> ReadFontBytes(const fs::path& path, std::size_t maxBytes) {
+  std::vector<unsigned char> raw;
+  try {
+    raw = ReadRegularFile(path, maxBytes);
+  } catch (const EKelFileError& e) {
+    throw EKelFontUnusable(e.Problem());
+  }
   if (path.extension() != ".gz" || raw.empty()) return raw;
   z_stream stream{};
-  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return {};
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) throw EKelFontUnusable("cannot unpack the file");
   std::vector<unsigned char> out;
   unsigned char chunk[65536];
   stream.next_in = raw.data();
@@ -57,10 +69,15 @@ std::vector<unsigned char> ReadFontBytes(const fs::path& path) {
     stream.next_out = chunk;
     stream.avail_out = sizeof chunk;
     result = inflate(&stream, Z_NO_FLUSH);
-    out.insert(out.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
+    const std::size_t produced = sizeof chunk - stream.avail_out;
+    if (out.size() + produced > maxBytes) {
+      inflateEnd(&stream);
+      throw EKelFontUnusable("unpacks to more than " + std::to_string(maxBytes >> 20) + " MB");
+    }
+    out.insert(out.end(), chunk, chunk + produced);
   }
   inflateEnd(&stream);
-  if (result != Z_STREAM_END) return {};
+  if (result != Z_STREAM_END) throw EKelFontUnusable("the compressed data is damaged");
   return out;
 }
 
@@ -87,11 +104,13 @@ class TKelFontFile {
 public:
   enum class CodeKind { Jis0208, Jis0201, ShiftJis, Unicode };
 
-  TKelFontFile(FT_Library library, const fs::path& path) : Path(path), Bytes(ReadFontBytes(path)) {
+  // Throws EKelFontUnusable when the file cannot be read or is no font.
+  TKelFontFile(FT_Library library, const fs::path& path, std::size_t maxBytes)
+      : Path(path), Bytes(ReadFontBytes(path, maxBytes)) {
     if (Bytes.empty() ||
         FT_New_Memory_Face(library, Bytes.data(), static_cast<FT_Long>(Bytes.size()), 0, &Face) != 0) {
       Face = nullptr;
-      return;
+      throw EKelFontUnusable("not a font FreeType can read");
     }
     ChooseSize();
     ChooseCodes();
@@ -102,7 +121,6 @@ public:
   TKelFontFile(const TKelFontFile&) = delete;
   TKelFontFile& operator=(const TKelFontFile&) = delete;
 
-  bool IsOpen() const { return Face != nullptr; }
   const fs::path& GetPath() const { return Path; }
 
   bool Draw(std::string_view character, TKelGlyph& glyph) const {
@@ -190,13 +208,14 @@ TKelGameFonts::TKelGameFonts(const TKelFontSearch& search) {
   std::array<const TKelFontFile*, 2> author{};
   std::array<const TKelFontFile*, 2> systemWide{};
   for (int face = 0; face < 2; ++face) {
-    const std::string found = FindAsset(search.Folders, kFaceNames[face], "Font", kAuthorFontExtensions);
-    if (!found.empty()) author[face] = Open(found);
-    systemWide[face] = Open(search.SystemFolder / kSystemWide[face]);
+    // The game's own fonts are optional: none is no problem to report.
+    const std::string found = FindAsset(search.Folders, kFaceNames[face], "Font", kAuthorFontExtensions, false);
+    if (!found.empty()) author[face] = Open(found, search);
+    systemWide[face] = Open(search.SystemFolder / kSystemWide[face], search);
   }
   std::vector<const TKelFontFile*> systemNarrow;
   for (const char* name : kSystemNarrow)
-    if (const TKelFontFile* file = Open(search.SystemFolder / name)) systemNarrow.push_back(file);
+    if (const TKelFontFile* file = Open(search.SystemFolder / name, search)) systemNarrow.push_back(file);
 
   // A typeface without files of its own borrows the other's.
   for (int face = 0; face < 2; ++face) {
@@ -226,12 +245,16 @@ TKelGameFonts::~TKelGameFonts() {
   if (Library) FT_Done_FreeType(static_cast<FT_Library>(Library));
 }
 
-const TKelFontFile* TKelGameFonts::Open(const fs::path& path) {
+const TKelFontFile* TKelGameFonts::Open(const fs::path& path, const TKelFontSearch& search) {
   std::error_code error;
-  if (!fs::is_regular_file(path, error)) return nullptr;
-  auto file = std::make_unique<TKelFontFile>(static_cast<FT_Library>(Library), path);
-  if (!file->IsOpen()) return nullptr;
-  Files.push_back(std::move(file));
+  if (!fs::exists(path, error)) return nullptr;
+  try {
+    Files.push_back(std::make_unique<TKelFontFile>(static_cast<FT_Library>(Library), path, search.MaxFontBytes));
+  } catch (const EKelFontUnusable& e) {
+    // The next font in line takes its place; the author learns why.
+    if (search.Folders.problems) search.Folders.problems->ReportOnce("font " + path.string() + " not used: " + e.what());
+    return nullptr;
+  }
   return Files.back().get();
 }
 

@@ -31,6 +31,9 @@ enum TKelFontFace : std::uint8_t { ffGothic, ffMincho };
 struct TKelFontSearch {
   AssetFolders Folders;
   std::filesystem::path SystemFolder = "/usr/share/fonts/X11/misc";
+  // The most a font file may hold, and unpack to when compressed: a large
+  // CJK face is some tens of MB; anything beyond is refused unread.
+  std::size_t MaxFontBytes = std::size_t(64) << 20;
 };
 
 // Shift-JIS lead byte of a two-byte character.
@@ -60,7 +63,7 @@ private:
     std::vector<const TKelFontFile*> Wide;    // two-byte characters, tried in order
     std::vector<const TKelFontFile*> Narrow;  // one-byte characters
   };
-  const TKelFontFile* Open(const std::filesystem::path& path);
+  const TKelFontFile* Open(const std::filesystem::path& path, const TKelFontSearch& search);
 
   void* Library = nullptr;  // FT_Library, kept out of this header
   std::vector<std::unique_ptr<TKelFontFile>> Files;

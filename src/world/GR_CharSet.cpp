@@ -22,7 +22,7 @@ int TKelCharSetGraphic::Load(const std::string& name) {
   int index = IndexOf(name);
   if (index < 0) {
     auto sheet = std::make_unique<TVantraSheet>(kCharSheetWidth, kCharSheetHeight);
-    sheet->LoadFromFile(FindAsset(Folders, name, "CharSet", kImageExtensions), false);
+    LoadPictureAsset(*sheet, Folders, FindAsset(Folders, name, "CharSet", kImageExtensions));
     sheet->SetSize(kCharSheetWidth, kCharSheetHeight);
     Names.push_back(name);
     Sheets.push_back(std::move(sheet));

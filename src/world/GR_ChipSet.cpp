@@ -142,12 +142,15 @@ int WaterAnimationStep(int frameCount, int animationType, int animationSpeed) {
 void TKelChipSetGraphic::SetChipSet(const TKelChipSetItem* record) {
   if (record != ChipSet) ClearCache();  // its animation settings may differ
   ChipSet = record;
-  if (record == nullptr || record->GraphicName == FileName) return;
+  if (record == nullptr) return;
+  // The same picture is not read again; a chip set without one (an empty
+  // name) still gets its blank sheet, which every tile reads from.
+  if (record->GraphicName == FileName && Sheet.GetWidth() == kChipSheetWidth) return;
   FileName = record->GraphicName;
   Sheet.Clear();
   Sheet.SetSize(kChipSheetWidth, kChipSheetHeight);
   const std::string path = FindAsset(Folders, FileName, "ChipSet", kImageExtensions);
-  Sheet.LoadFromFile(path, false);
+  LoadPictureAsset(Sheet, Folders, path);
   Sheet.SetSize(kChipSheetWidth, kChipSheetHeight);
   ComputeFlags();
   ClearCache();

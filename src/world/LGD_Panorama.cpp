@@ -61,7 +61,7 @@ void TKelgPanorama::LoadImage() {
     } else {
       TVantraSheet picture;
       picture.AutoSize = true;
-      picture.LoadFromFile(FindAsset(Folders, name, "Panorama", kImageExtensions), false);
+      LoadPictureAsset(picture, Folders, FindAsset(Folders, name, "Panorama", kImageExtensions));
       UsePicture(picture);
       return;
     }

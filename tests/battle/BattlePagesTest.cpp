@@ -319,7 +319,7 @@ TEST_F(BattlePages, ATroopOfMoreThanAHundredPagesRunsEveryPage) {
 
 TEST_F(BattlePages, LoweringAnEnemyToZeroSoundsItsDefeatOnce) {
   EnterBattle({1, 1});
-  MelvoxClearCallLog();
+  MelvoxStartCallLog();
   const Line kill = {13110, 0, {1, 1, 0, 999, 1}, ""};
   Run({kill});
   EXPECT_EQ(Enemy(1).HP, 0);

@@ -45,7 +45,7 @@ inline ReplayRun Replay(std::uint64_t frames, const std::string& script = "",
   ReplayRun run;
   TFormKelGameMain form(machine, options);
   form.SetFolders({game, {}});
-  MelvoxClearCallLog();
+  MelvoxStartCallLog();
   try {
     form.FormCreate();
     form.FormShow();

@@ -227,6 +227,9 @@ TEST_F(Zartool, UsageAndInputErrors) {
   WriteText("order.json", R"({"magic": "KelMapTree", "Maps": {"1": {}}, "Order": [1, 4], "SelectedMap": 1, "StartPosition": {}})");
   WriteText("size.json", R"({"magic": "KelMapUnit", "Width": 0})");
   Write("junk.kdb", Hex("0B 4B 65 6C 44 61 74 61 42 61 73 65 0B 7F 00"));
+  // Far deeper than any data file: the reader would recurse off the stack.
+  WriteText("deep.json", R"({"magic": "KelDataBase", "KelPlayer": )" + std::string(300000, '[') + std::string(300000, ']') + "}");
+  WriteText("deep-strings.json", R"({"magic": "KelMapUnit", "x": ")" + std::string(1000, '[') + R"("})");
   const Case cases[] = {
       {"", 2, "no command"},
       {"--help", 0, "usage: zartool"},
@@ -242,10 +245,32 @@ TEST_F(Zartool, UsageAndInputErrors) {
       {"pack " + Path("size.json") + " -o " + Path("out"), 1, "map size 0 x 15 does not fit its layers"},
       {"dump " + Path("junk.kdb"), 1, "junk.kdb: table 11 length 127 exceeds the 1 bytes that remain at byte 13"},
       {"dump " + Path("missing.kdb"), 1, "cannot open the file"},
+      {"pack " + Path("deep.json") + " -o " + Path("out"), 1, "deep.json: the JSON nests deeper than 100 levels at byte 137"},
+      {"pack " + Path("deep-strings.json") + " -o " + Path("out"), 1, "map: no field is named \"x\""},
+      {"pack /dev/zero -o " + Path("out"), 1, "/dev/zero: is a device, not a file"},
   };
   for (const auto& c : cases) {
     TRun run = RunTool(c.arguments);
     EXPECT_EQ(run.Status, c.status) << c.arguments << "\n" << run.Output;
     EXPECT_NE(run.Output.find(c.says), std::string::npos) << c.arguments << "\n" << run.Output;
   }
+}
+
+TEST_F(Zartool, APackThatCannotBeWrittenIsAnErrorAndLeavesTheOldFile) {
+  if (!fs::exists(kDemo / "ZAR_RT.kdb")) GTEST_SKIP() << "the demo is not built";
+  ASSERT_EQ(RunTool("dump " + (kDemo / "ZAR_RT.kdb").string() + " > " + Path("db.json")).Status, 0);
+  WriteText("out.kdb", "old");
+  // A file size limit stands in for a full disk.
+  TRun full;
+  const std::string command = "sh -c \"trap '' XFSZ; ulimit -f 1; exec " + kTool.string() + " pack " + Path("db.json") +
+                              " -o " + Path("out.kdb") + "\" 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[4096];
+  while (std::size_t got = fread(buffer, 1, sizeof buffer, pipe)) full.Output.append(buffer, got);
+  const int status = pclose(pipe);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << full.Output;
+  EXPECT_NE(full.Output.find("zartool: " + Path("out.kdb") + ": cannot write the file"), std::string::npos) << full.Output;
+  std::ifstream kept(Path("out.kdb"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old");
 }

@@ -281,7 +281,7 @@ TEST_F(Field, GameOverOnlyWhenTheWholePartyIsDown) {
   Scene().CheckGameOver();
   EXPECT_EQ(game->System.SceneId, scField);
   game->PartyInfo.Member(1)->HP = 0;
-  MelvoxClearCallLog();
+  MelvoxStartCallLog();
   Scene().CheckGameOver();
   EXPECT_EQ(game->System.SceneId, scGameOver);
   bool heard = false;

@@ -80,7 +80,7 @@ inline ReplayRun MenuReplay(std::uint64_t frames, const std::string& script,
   TFormKelGameMain form(platform, options);
   formSeen = &form;
   form.SetFolders({game, {}});
-  MelvoxClearCallLog();
+  MelvoxStartCallLog();
   try {
     form.FormCreate();
     form.FormShow();

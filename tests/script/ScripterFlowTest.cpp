@@ -342,7 +342,7 @@ TEST(ScripterFlow, GameOverPlaysItsMusicFadesAndSwitchesScene) {
 TEST(ScripterFlow, ReturnToTitleSilencesAndRestarts) {
   ScriptRig rig;
   rig.Scripter.StartScript(0, MakeScript({{12510}, SwitchOn(1)}));
-  MelvoxClearCallLog();
+  MelvoxStartCallLog();
   EXPECT_THROW(rig.Scripter.Step(), TestRestart);
   const std::vector<std::string> calls = MelvoxCallLog();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "MelvoxStopMusic()"), calls.end());

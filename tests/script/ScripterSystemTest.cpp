@@ -25,13 +25,13 @@ protected:
     db.TeleportErase = 1;
     db.BattleEndShow = 7;
     rig.System.Clear();
-    MelvoxClearCallLog();
+    MelvoxStartCallLog();
   }
   void Run(std::initializer_list<ScriptLine> lines) { rig.Run(MakeScript(lines)); }
   // The sound library's calls since the last look.
   std::vector<std::string> Calls() {
     std::vector<std::string> calls = MelvoxCallLog();
-    MelvoxClearCallLog();
+    MelvoxStartCallLog();
     return calls;
   }
   bool Called(const std::vector<std::string>& calls, const std::string& call) {

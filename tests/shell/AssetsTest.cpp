@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "graphics/VantraSheet.h"
 #include "shell/Assets.h"
 
 namespace fs = std::filesystem;
@@ -76,6 +77,84 @@ TEST_F(AssetsTest, UnsafeOrMissingNamesAreNeverLookedUp) {
   for (const char* name : refused) EXPECT_EQ(Find(name), "") << name;
 }
 
+TEST_F(AssetsTest, MissingAndRefusedNamesAreReportedOnceInUtf8) {
+  std::vector<std::string> lines;
+  folders.problems = std::make_shared<TKelProblemLog>([&](const std::string& line) { lines.push_back(line); });
+  Touch(folders.game / "CharSet" / "Hero.png");
+  const std::string game = folders.game.string(), package = folders.package.string();
+
+  for (int i = 0; i < 2; ++i) {
+    Find("Hero");
+    Find("\x97\x45\x8E\xD2");  // 勇者, found nowhere
+    Find("..\\secret");
+    FindAsset(folders, "Bell", "Sound", kSoundExtensions);
+    FindAsset(folders, "\x80x", "Music", kMusicExtensions);  // no CP932 character
+    FindAsset(folders, "Optional", "Font", kImageExtensions, false);
+  }
+  const std::vector<std::string> expected = {
+      "missing picture CharSet/勇者: no .bmp, .png or .xyz in the game folder " + game + " or the run-time package " + package,
+      "refused the picture name \"..\\secret\" in CharSet: names may not leave the game folder",
+      "missing sound effect Sound/Bell: no .wav in the game folder " + game + " or the run-time package " + package,
+      "missing music Music/\\x80x: no .mid or .wav in the game folder " + game + " or the run-time package " + package,
+  };
+  EXPECT_EQ(lines, expected);
+
+  folders.package.clear();
+  EXPECT_EQ(AssetProblemText(folders, "Slime", "Monster", kImageExtensions),
+            "missing picture Monster/Slime: no .bmp, .png or .xyz in the game folder " + game + " (no run-time package)");
+}
+
+TEST_F(AssetsTest, APictureThatCannotBeReadIsReportedOnceWithItsPath) {
+  std::vector<std::string> lines;
+  folders.problems = std::make_shared<TKelProblemLog>([&](const std::string& line) { lines.push_back(line); });
+  Touch(folders.game / "Monster" / "Slime.png");  // one byte: no picture
+  const std::string path = Find("Slime", "Monster");
+  TVantraSheet sheet;
+  for (int i = 0; i < 2; ++i) EXPECT_NO_THROW(LoadPictureAsset(sheet, folders, path));
+  LoadPictureAsset(sheet, folders, "");  // nothing found: reported by the look-up, not here
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("cannot read the picture " + path + ": ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[0].find(path), lines[0].rfind(path)) << "the path once: " << lines[0];
+}
+
+TEST_F(AssetsTest, AFolderThatIsNoGameSaysWhy) {
+  fs::create_directories(root / "empty");
+  Touch(root / "file");
+  Touch(root / "nodatabase" / "readme.txt");
+  Touch(root / "notree" / "ZAR_RT.kdb");
+  Touch(root / "game" / "ZAR_RT.kdb");
+  Touch(root / "game" / "ZAR_RT.kmt");
+  fs::create_directories(root / "folderdb" / "ZAR_RT.kdb");
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"missing", "the folder does not exist"},
+      {"file", "it is a file, not a folder"},
+      {"empty", "the folder is empty"},
+      {"nodatabase", "ZAR_RT.kdb is missing"},
+      {"notree", "ZAR_RT.kmt is missing"},
+      {"folderdb", "ZAR_RT.kdb is missing"},
+      {"game", std::nullopt},
+  };
+  for (const auto& [name, problem] : cases) EXPECT_EQ(GameFolderProblem(root / name), problem) << name;
+}
+
+TEST_F(AssetsTest, APackageFolderThatIsNamedButMissingSaysWhereItWasNamed) {
+  Touch(root / "file");
+  fs::create_directories(root / "package");
+  EXPECT_EQ(PackageFolderProblem({root / "nowhere", "ZARKIT_PACKAGE"}),
+            "the run-time package folder " + (root / "nowhere").string() + " (named by ZARKIT_PACKAGE) does not exist");
+  EXPECT_EQ(PackageFolderProblem({root / "file", "--package"}),
+            "the run-time package folder " + (root / "file").string() + " (named by --package) is not a folder");
+  EXPECT_EQ(PackageFolderProblem({root / "package", "--package"}), std::nullopt);
+  EXPECT_EQ(PackageFolderProblem({}), std::nullopt);
+
+  setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+  unsetenv("ZARKIT_PACKAGE");
+  Touch(root / "config" / "zarkit" / "zarkit.ini");
+  std::ofstream(root / "config" / "zarkit" / "zarkit.ini") << "[ZAR_RT]\nRuntimePackagePath=/opt/pkg\n";
+  EXPECT_EQ(ReadPackageSetting(std::nullopt).Source, "RuntimePackagePath in " + (root / "config/zarkit/zarkit.ini").string());
+  unsetenv("XDG_CONFIG_HOME");
+}
+
 TEST_F(AssetsTest, NoPackageFolderSkipsThePackageStep) {
   folders.package.clear();
   EXPECT_EQ(Find("Hero"), "");
@@ -127,6 +206,7 @@ TEST_F(AssetsTest, RiffCheckNeverThrows) {
   EXPECT_FALSE(IsRiffFile(root / "b.mid"));
   EXPECT_FALSE(IsRiffFile(root / "c"));
   EXPECT_FALSE(IsRiffFile(root / "missing"));
+  EXPECT_FALSE(IsRiffFile("/dev/zero"));
   EXPECT_THROW(CreateFolderPath(""), std::runtime_error);
 }
 

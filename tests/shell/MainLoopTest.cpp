@@ -5,6 +5,7 @@
 #include "graphics/VantraDraw.h"
 #include "platform/HeadlessPlatform.h"
 #include "shell/GameMain.h"
+#include "shell/Melvox.h"
 
 namespace {
 
@@ -60,6 +61,17 @@ TEST(MainLoop, HeldF12KeepsTheScreenBlackUntilReleasedThenTwentyFrames) {
   EXPECT_TRUE(back.anyLitPixel);
 }
 
+TEST(MainLoop, AGameRunKeepsNoSoundCallLog) {
+  MelvoxStopCallLog();
+  // The title plays its music and the cursor sounds on every move.
+  RunGame(200, "150 Down\n160 Down\n170 Up\n", {"TestPlay"});
+  EXPECT_TRUE(MelvoxCallLog().empty());
+  MelvoxStartCallLog();
+  RunGame(200, "150 Down\n", {"TestPlay"});
+  EXPECT_FALSE(MelvoxCallLog().empty()) << "a test that asks for the log gets it";
+  MelvoxStopCallLog();
+}
+
 TEST(MainLoop, BattleTestNeedsANumericTroop) {
   EXPECT_THROW(RunGame(60, "", {"BattleTest", "x", "Window", "slime"}), std::runtime_error);
   EXPECT_EQ(RunGame(60, "", {"BattleTest", "x", "Window", "1"}).state["SceneId"], scBattle);
@@ -79,6 +91,20 @@ TEST(InputScript, BadLinesNameTheFileAndLine) {
   ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events[0].frame, 5u);
   EXPECT_EQ(events[3].frame, 8u);
+}
+
+TEST(InputScript, EnterIsReturnAndAnUnknownKeyListsTheNames) {
+  const auto enter = ParseInputScript("5 Enter", "keys.txt");
+  const auto ret = ParseInputScript("5 Return", "keys.txt");
+  ASSERT_EQ(enter.size(), 2u);
+  EXPECT_EQ(enter[0].event.kind, ret[0].event.kind);
+  EXPECT_EQ(enter[0].event.code, ret[0].event.code);
+  try {
+    ParseInputScript("5 Entr", "keys.txt");
+    ADD_FAILURE();
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("unknown key \"Entr\" (key names: Up Down"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

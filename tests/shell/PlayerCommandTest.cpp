@@ -6,9 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/KeyNames.h"
+#include "shell/CommandLine.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +35,7 @@ CommandResult RunCommand(const std::string& command) {
 }
 
 const std::string kPlayer = ZAR_BINARY_DIR "/bin/zarplayer";
+const std::string kTool = ZAR_BINARY_DIR "/bin/zartool";
 
 class PlayerCommand : public ::testing::Test {
 protected:
@@ -67,11 +72,107 @@ TEST_F(PlayerCommand, HeadlessRunWritesScreenshotAndState) {
 }
 
 TEST_F(PlayerCommand, MissingPackageStopsBeforeAnyWindow) {
+  // A game without ZAR_RT.ini needs the package.
   fs::create_directories(dir / "game");
-  const CommandResult run = RunCommand("env -u ZARKIT_PACKAGE XDG_CONFIG_HOME=" + dir.string() + " " + kPlayer +
-                                       " --headless --frames 10 --game " + (dir / "game").string());
-  EXPECT_NE(run.status, 0);
-  EXPECT_NE(run.output.find("Zarkit Runtime Package Setup"), std::string::npos) << run.output;
+  for (const char* file : {"ZAR_RT.kdb", "ZAR_RT.kmt"}) fs::copy_file(fs::path(ZAR_BINARY_DIR "/demo") / file, dir / "game" / file);
+  const std::string player = kPlayer + " --headless --frames 10 --game " + (dir / "game").string();
+
+  const CommandResult none = RunCommand("env -u ZARKIT_PACKAGE XDG_CONFIG_HOME=" + dir.string() + " " + player);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.output.find("zarplayer: Zarkit Runtime Package Setup: no run-time package folder is set"),
+            std::string::npos) << none.output;
+
+  const CommandResult named = RunCommand("ZARKIT_PACKAGE=" + (dir / "nowhere").string() + " " + player);
+  EXPECT_EQ(named.status, 1);
+  EXPECT_NE(named.output.find("the run-time package folder " + (dir / "nowhere").string() +
+                              " (named by ZARKIT_PACKAGE) does not exist"),
+            std::string::npos) << named.output;
+}
+
+TEST_F(PlayerCommand, AFolderWithoutAGameIsNamedWithWhatIsWrong) {
+  fs::create_directories(dir / "empty");
+  std::ofstream(dir / "file") << "x";
+  fs::create_directories(dir / "notes");
+  std::ofstream(dir / "notes" / "readme.txt") << "x";
+  const std::pair<std::string, std::string> cases[] = {
+      {"missing", "the folder does not exist"},
+      {"file", "it is a file, not a folder"},
+      {"empty", "the folder is empty"},
+      {"notes", "ZAR_RT.kdb is missing"},
+  };
+  for (const auto& [name, problem] : cases) {
+    const fs::path game = dir / name;
+    // The package setting is never reached: the folder is the problem.
+    const CommandResult run = RunCommand("env -u ZARKIT_PACKAGE " + kPlayer + " --headless --game " + game.string());
+    EXPECT_EQ(run.status, 1) << name;
+    EXPECT_EQ(run.output, "zarplayer: no game found in " + game.string() + ": " + problem + "\n");
+  }
+}
+
+// The demo game copied to folder, its database and map tree passed through
+// zartool's JSON with the edits applied.
+void CopyDemoWith(const fs::path& folder, const std::function<void(nlohmann::json&)>& editDataBase,
+                  const std::function<void(nlohmann::json&)>& editTree = {}) {
+  fs::copy(ZAR_BINARY_DIR "/demo", folder, fs::copy_options::recursive);
+  const std::pair<const char*, std::function<void(nlohmann::json&)>> files[] = {{"ZAR_RT.kdb", editDataBase},
+                                                                                {"ZAR_RT.kmt", editTree}};
+  for (const auto& [file, edit] : files) {
+    if (!edit) continue;
+    const fs::path data = folder / file, json = folder / (std::string(file) + ".json");
+    ASSERT_EQ(RunCommand(kTool + " dump " + data.string() + " > " + json.string()).status, 0);
+    nlohmann::json document = nlohmann::json::parse(std::ifstream(json));
+    edit(document);
+    std::ofstream(json) << document.dump();
+    ASSERT_EQ(RunCommand(kTool + " pack " + json.string() + " -o " + data.string()).status, 0);
+    fs::remove(json);
+  }
+}
+
+TEST_F(PlayerCommand, GameDataNeverOpensAFileOutsideTheGame) {
+  // Run from inside the game folder, as with no --game: a name that is not
+  // found must never be opened relative to it. /dev/zero would be read until
+  // memory ran out; the time limit catches a run that does.
+  const std::string names[] = {"../../../../../../../../../../dev/zero", "..\\..\\..\\..\\etc\\passwd"};
+  for (const std::string& name : names) {
+    const fs::path game = dir / "game";
+    fs::remove_all(game);
+    CopyDemoWith(game, [&](nlohmann::json& db) { db["KelSystem"]["SystemName"] = name; });
+    const CommandResult run =
+        RunCommand("cd " + game.string() + " && timeout 60 " + kPlayer + " --headless --frames 30");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("zarplayer: refused the picture name \"" + name + "\" in System"), std::string::npos)
+        << run.output;
+  }
+}
+
+TEST_F(PlayerCommand, TheDataToolFindsWhatStopsThePlayerAtStartUp) {
+  struct Case {
+    const char* name;
+    std::function<void(nlohmann::json&)> editDataBase, editTree;
+    const char* playerSays;
+    const char* checkSays;
+  };
+  const Case cases[] = {
+      {"no system graphic", [](nlohmann::json& db) { db["KelSystem"]["SystemName"] = ""; }, {},
+       "No system graphic", "KelSystem.SystemName: no system graphic is named"},
+      {"no start position", {}, [](nlohmann::json& tree) { tree["StartPosition"]["PartyMapId"] = 0; },
+       "Create Start Party Position", "ZAR_RT.kmt StartPosition.PartyMapId: no start position is set"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path game = dir / "game";
+    fs::remove_all(game);
+    CopyDemoWith(game, c.editDataBase ? c.editDataBase : [](nlohmann::json&) {}, c.editTree);
+    // Past the title: a new game begins at the start position.
+    std::ofstream(dir / "keys.txt") << "150 Return\n";
+    const CommandResult play = RunCommand(kPlayer + " --headless --frames 400 --game " + game.string() + " --input " +
+                                          (dir / "keys.txt").string() + " TestPlay");
+    EXPECT_EQ(play.status, 1) << play.output;
+    EXPECT_NE(play.output.find(c.playerSays), std::string::npos) << play.output;
+    const CommandResult check = RunCommand(kTool + " check " + game.string());
+    EXPECT_EQ(check.status, 1) << check.output;
+    EXPECT_NE(check.output.find(c.checkSays), std::string::npos) << check.output;
+  }
 }
 
 TEST_F(PlayerCommand, ErrorsEndWithAMessageAndNonZeroStatus) {
@@ -96,6 +197,101 @@ TEST_F(PlayerCommand, ADamagedDatabaseEndsWithItsFileAndPlaceNamed) {
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.output.find("ZAR_RT.kdb"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("at byte"), std::string::npos) << run.output;
+}
+
+// Runs the player with a file size limit standing in for a full disk.
+CommandResult RunOnAFullDisk(const std::string& arguments) {
+  return RunCommand("sh -c \"trap '' XFSZ; ulimit -f 1; exec " + kPlayer + " " + arguments + "\"");
+}
+
+TEST_F(PlayerCommand, AnOutputThatCannotBeWrittenIsAnErrorAndLeavesNoHalfFile) {
+  const std::string game = "--headless --frames 120 --game " ZAR_BINARY_DIR "/demo ";
+  struct Case {
+    std::string option;  // followed by the file's path
+    fs::path file;
+    bool onAFullDisk;    // else the file's folder is missing
+  };
+  const Case cases[] = {
+      {"--dump-state ", dir / "state.json", true},
+      {"--audio-out ", dir / "heard.wav", true},
+      {"--screenshot 100:", dir / "shot.png", true},
+      {"--dump-state ", dir / "missing" / "state.json", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option + c.file.string());
+    if (c.onAFullDisk) std::ofstream(c.file) << "old";
+    const CommandResult run = c.onAFullDisk ? RunOnAFullDisk(game + c.option + c.file.string())
+                                            : RunCommand(kPlayer + " " + game + c.option + c.file.string());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.file.string() + ": cannot"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.rfind("zarplayer: ", 0), 0u) << run.output;
+    if (!c.onAFullDisk) continue;
+    std::ifstream kept(c.file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old") << "nothing half-written";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1 + (&c - cases)) << "no stray file";
+  }
+}
+
+TEST_F(PlayerCommand, ScreenshotsThatAreNeverReachedAreReported) {
+  const CommandResult beyond = RunCommand(kPlayer + " --headless --frames 50 --screenshot 60:" + (dir / "a.png").string() +
+                                          " --game " ZAR_BINARY_DIR "/demo");
+  EXPECT_EQ(beyond.status, 2);
+  EXPECT_NE(beyond.output.find("zarplayer: --screenshot 60:" + (dir / "a.png").string() +
+                               " is after the last frame (--frames 50)"),
+            std::string::npos) << beyond.output;
+
+  // The game ends on the title's Quit before the frame comes.
+  std::ofstream(dir / "keys.txt") << "100 Down\n110 Down\n120 Enter\n";
+  const CommandResult quit = RunCommand(kPlayer + " --headless --screenshot 5000:" + (dir / "b.png").string() +
+                                        " --input " + (dir / "keys.txt").string() + " --game " ZAR_BINARY_DIR "/demo TestPlay");
+  EXPECT_EQ(quit.status, 1) << quit.output;
+  EXPECT_NE(quit.output.find("zarplayer: --screenshot 5000:" + (dir / "b.png").string() + " not written: the run ended after"),
+            std::string::npos) << quit.output;
+}
+
+TEST_F(PlayerCommand, ASignalEndsAHeadlessRunWithItsDump) {
+  for (const auto& [signal, status] : {std::pair{"TERM", 143}, std::pair{"INT", 130}}) {
+    const fs::path dump = dir / (std::string(signal) + ".json");
+    // No frame limit: only the signal ends the run.
+    const CommandResult run = RunCommand("sh -c '" + kPlayer + " --headless --game " ZAR_BINARY_DIR "/demo --dump-state " +
+                                         dump.string() + " & sleep 2; kill -" + signal + " $!; wait $!; echo status=$?'");
+    EXPECT_NE(run.output.find("status=" + std::to_string(status)), std::string::npos) << run.output;
+    ASSERT_TRUE(fs::exists(dump)) << signal;
+    const nlohmann::json state = nlohmann::json::parse(std::ifstream(dump));
+    EXPECT_GT(state["frames"].get<int>(), 0);
+  }
+}
+
+TEST_F(PlayerCommand, AMissingAssetIsReportedOnceInEveryMode) {
+  fs::copy(ZAR_BINARY_DIR "/demo", dir / "game", fs::copy_options::recursive);
+  fs::remove(dir / "game" / "Sound" / "Cursor.wav");
+  // The cursor sound plays on every move on the title.
+  std::ofstream(dir / "keys.txt") << "150 Down\n160 Down\n170 Up\n180 Up\n";
+  for (const char* mode : {"x x Window", "TestPlay x Window"}) {
+    const CommandResult run = RunCommand(kPlayer + " --headless --frames 200 --input " + (dir / "keys.txt").string() +
+                                         " --game " + (dir / "game").string() + " " + mode);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "zarplayer: missing sound effect Sound/Cursor: no .wav in the game folder " +
+                              (dir / "game").string() + " (no run-time package)\n")
+        << mode;
+  }
+}
+
+TEST(CommandLine, WindowAndFullScreenOptionsStandBesideTheThirdWord) {
+  EXPECT_TRUE(ParseCommandLine({"x", "x", "Window"}).StartsInWindow());
+  EXPECT_FALSE(ParseCommandLine({"x", "x", "x"}).StartsInWindow());
+  EXPECT_TRUE(ParseCommandLine({"--window"}).StartsInWindow());
+  EXPECT_FALSE(ParseCommandLine({"--fullscreen", "x", "x", "Window"}).StartsInWindow());
+  EXPECT_TRUE(ParseCommandLine({"TestPlay", "--window"}).StartsInWindow());
+  EXPECT_THROW(ParseCommandLine({"--screenshot", "0:a.png"}), std::invalid_argument);
+}
+
+TEST(CommandLine, TheReadmeNamesEveryKeyAnInputScriptTakes) {
+  std::ifstream file(ZAR_SOURCE_DIR "/README.md");
+  const std::string readme(std::istreambuf_iterator<char>(file), {});
+  for (const std::string_view name : KeyNames())
+    EXPECT_NE(readme.find("`" + std::string(name) + "`"), std::string::npos) << name;
+  EXPECT_NE(CommandLineHelp().find("Enter"), std::string::npos);
 }
 
 }  // namespace

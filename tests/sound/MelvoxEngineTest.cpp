@@ -33,7 +33,7 @@ protected:
     MelvoxCreate();
     MelvoxInitMidi();
     MelvoxInitWave();
-    MelvoxClearCallLog();
+    MelvoxStartCallLog();
   }
   std::string Media(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     std::string path = Folder.File(name);

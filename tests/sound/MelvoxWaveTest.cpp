@@ -80,6 +80,9 @@ TEST(WaveDecoding, CutOrEmptyFilesAreRefused) {
       {"no format", noFormat},
       {"not RIFF", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1}},
       {"empty", {}},
+      // Less than one 16-bit sample: nothing decodes (and nothing may be copied from nowhere).
+      {"one data byte", RawWave(1, 16, 1, 8000, {0x7F})},
+      {"one data byte, stereo", RawWave(1, 16, 2, 8000, {0x7F})},
   };
   for (const Case& c : cases) {
     EXPECT_THROW(DecodeWave(c.File), EMelvoxFile) << c.Name;

@@ -32,7 +32,7 @@ protected:
     dataBase.KelSystem.SystemName = "System1";
     system = std::make_unique<TKelgSystem>(dataBase, folders, nullptr);
     system->Clear();
-    MelvoxClearCallLog();
+    MelvoxStartCallLog();
   }
   void TearDown() override {
     MelvoxRelease();
@@ -114,7 +114,7 @@ TEST_F(SystemState, MusicRequestCallOrderAndTheSameNameRule) {
   EXPECT_EQ(first[4], "MelvoxSetMusicPanpot(50)");
 
   // The same name only re-applies the settings.
-  MelvoxClearCallLog();
+  MelvoxStartCallLog();
   system->PlayMusic(MusicNamed("Town", 60), false);
   EXPECT_EQ(MelvoxCallLog().size(), 3u);
   EXPECT_EQ(system->CurrentMusic.Volume, 60);
@@ -122,15 +122,15 @@ TEST_F(SystemState, MusicRequestCallOrderAndTheSameNameRule) {
   // After a fade-out the same request restarts the file; forcing does too.
   system->FadeOutMusic(800);
   system->FadeOutMusic(800);  // once only
-  MelvoxClearCallLog();
+  MelvoxStartCallLog();
   system->PlayMusic(MusicNamed("Town", 60), false);
   EXPECT_EQ(MelvoxCallLog().size(), 5u);
-  MelvoxClearCallLog();
+  MelvoxStartCallLog();
   system->PlayMusic(MusicNamed("Town", 60), true);
   EXPECT_EQ(MelvoxCallLog().size(), 5u);
 
   // "(OFF)" stops and never reaches the library as a file.
-  MelvoxClearCallLog();
+  MelvoxStartCallLog();
   system->PlayMusic(MusicNamed(kNoSound), false);
   EXPECT_EQ(MelvoxCallLog().front(), "MelvoxStopMusic()");
   EXPECT_EQ(system->CurrentMusic.Name, kNoSound);
@@ -146,14 +146,14 @@ TEST_F(SystemState, SystemSoundOverridesCancelAndReserve) {
   EXPECT_EQ(log[1].rfind("MelvoxReserveSound(", 0), 0u);
   EXPECT_EQ(system->SystemSound(ssCursor).Name, "Chime");
 
-  MelvoxClearCallLog();
+  MelvoxStartCallLog();
   system->SetSystemSound(ssItem, decide);  // not reserved: no library calls
   EXPECT_TRUE(MelvoxCallLog().empty());
 
   TKelSound off;
   off.Name = kNoSound;
   system->SetSystemSound(ssBuzzer, off);
-  MelvoxClearCallLog();
+  MelvoxStartCallLog();
   system->PlaySystemSound(ssBuzzer);
   EXPECT_TRUE(MelvoxCallLog().empty());
 }
@@ -163,7 +163,7 @@ TEST_F(SystemState, ClearGivesTheNewGameDefaults) {
   system->MessagePosition = 0;
   system->MenuAllowed = 0;
   system->PlayMusic(MusicNamed("Town"), false);
-  MelvoxClearCallLog();
+  MelvoxStartCallLog();
   system->Clear();
   EXPECT_EQ(system->SwitchCount(), 0);
   EXPECT_EQ(system->MessagePosition, 2);

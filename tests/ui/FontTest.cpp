@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <zlib.h>
 
 #include "UiTestKit.h"
 
@@ -110,9 +113,65 @@ TEST(GameFonts, AMissingCharacterIsReportedAndDrawsNothing) {
   }
 }
 
+// gzip of the bytes, as a .pcf.gz holds them.
+void WriteGzip(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  gzFile out = gzopen(file.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  gzwrite(out, bytes.data(), static_cast<unsigned>(bytes.size()));
+  gzclose(out);
+}
+
+TEST(GameFonts, ACompressedFontUnpacksOnlyUpToTheCap) {
+  TempFolder game;
+  WriteAuthorFont(game.Path / "plain.bdf");
+  std::ifstream plain(game.Path / "plain.bdf");
+  WriteGzip(game.Path / "Font" / "Zarsan.pcf.gz", std::string(std::istreambuf_iterator<char>(plain), {}));
+  // Two megabytes of zeros pack into a few kilobytes: a bomb in miniature.
+  WriteGzip(game.Path / "Font" / "Zarmin.pcf.gz", std::string(2 << 20, '\0'));
+
+  std::vector<std::string> problems;
+  TKelFontSearch search{{game.Path, {}}};
+  search.Folders.problems = std::make_shared<TKelProblemLog>([&](const std::string& line) { problems.push_back(line); });
+  search.MaxFontBytes = 1 << 20;
+  TKelGameFonts fonts(search);
+  const std::vector<fs::path> used = fonts.FilesInUse();
+  EXPECT_EQ(used.front(), game.Path / "Font" / "Zarsan.pcf.gz");
+  EXPECT_EQ(std::count(used.begin(), used.end(), game.Path / "Font" / "Zarmin.pcf.gz"), 0);
+  EXPECT_EQ(problems, std::vector<std::string>{"font " + (game.Path / "Font" / "Zarmin.pcf.gz").string() +
+                                               " not used: unpacks to more than 1 MB"});
+}
+
 TEST(SystemGraphic, AMissingSkinRaises) {
   TempFolder game;
   EXPECT_THROW(SharedSystemGraphic().Load({game.Path, {}}, "Nothing"), std::exception);
+}
+
+TEST(SystemGraphic, ASkinIsOnlyEverTakenFromTheGameOrPackage) {
+  TempFolder game, elsewhere;
+  fs::create_directories(elsewhere.Path / "System");
+  fs::copy_file(ZAR_BINARY_DIR "/demo/System/System.png", elsewhere.Path / "System" / "Skin.png");
+  const fs::path before = fs::current_path();
+  fs::current_path(elsewhere.Path);  // as when the player runs from inside another folder
+  struct Case {
+    const char* name;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Skin.png", "missing picture System/Skin.png"},
+      {"../System/Skin.png", "refused the picture name"},
+      {"../../../../../../../../dev/zero", "refused the picture name"},
+      {"", "No system graphic: the database names none"},
+  };
+  for (const Case& c : cases) {
+    try {
+      SharedSystemGraphic().Load({game.Path, {}}, c.name);
+      ADD_FAILURE() << c.name << " loaded";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  fs::current_path(before);
 }
 
 }  // namespace

@@ -108,6 +108,19 @@ TEST_F(ChipSetDrawing, DrawingWithoutAChipSetOrBeforeTheFirstFrameIsAnInternalEr
   }
 }
 
+TEST(ChipSetPicture, AChipSetWithoutAPictureDrawsBlankTiles) {
+  AssetFolders folders;
+  TKelChipSetItem record;  // no graphic named, as a damaged database may have it
+  record.GraphicName.clear();
+  TKelChipSetGraphic graphic(folders);
+  graphic.SetChipSet(&record);
+  TVantraBoard board(16, 16);
+  board.FillRect({0, 0, 16, 16}, {255, 255, 255});
+  graphic.BeginCachedFrame(board);
+  for (int tileId : {0, 3000, 4000, 5000, 10000}) graphic.DrawTile(board, 0, 0, 0, tileId, 16);
+  EXPECT_EQ(board.Pixel(5, 5), 0);  // index 0 of a blank sheet, drawn without a colour key
+}
+
 TEST(ChipSetFlags, OpaqueAndTransparentComeFromThePixels) {
   TVantraBitmap picture = CodedChipSetPicture();
   auto clear = [&](int x, int y, int w, int h) {

@@ -198,7 +198,7 @@ protected:
 
 TEST_F(ScreenOnMap, AnAnimationOnTheHeroRunsTwiceItsFramesAndFlashesHim) {
   Animation(50, 10);
-  MelvoxClearCallLog();
+  MelvoxStartCallLog();
   Screen().ShowAnimation(50, 10001, false);
   EXPECT_EQ(Screen().AnimationLength(), 20);
   Screen().Update();  // count 1: frame 0, the target's flash from the first timing

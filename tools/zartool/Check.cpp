@@ -5,6 +5,7 @@
 #include "data/LD_DataBase.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "graphics/VantraSheet.h"
 #include "shell/Assets.h"
 
 namespace {
@@ -34,6 +35,26 @@ class TChecker {
   }
   void Image(const std::string& name, std::string_view folder, const std::string& where) {
     Asset(name, folder, kImageExtensions, where);
+  }
+  // A picture the player loads before the title, stopping when it cannot:
+  // it must be named, found and loadable as the player loads it.
+  void StartUpPicture(const std::string& name, std::string_view folder, const std::string& where, const char* what) {
+    if (name.empty()) {
+      Report(where, std::string("no ") + what + " is named; the player stops at start-up");
+      return;
+    }
+    if (!Options_.CheckAssets) return;
+    const std::string path = FindAsset(Folders_, name, folder, kImageExtensions, false);
+    if (path.empty()) {
+      Report(where, AssetProblemText(Folders_, name, folder, kImageExtensions) + "; the player stops at start-up");
+      return;
+    }
+    try {
+      TVantraSheet sheet;
+      sheet.LoadFromFile(path, true);
+    } catch (const std::exception& e) {
+      Report(where, std::string(e.what()) + "; the player stops at start-up");
+    }
   }
   void Music(const TKelMusic& music, const std::string& where) { Asset(music.Name, "Music", kMusicExtensions, where); }
   void Sound(const TKelSound& sound, const std::string& where) { Asset(sound.Name, "Sound", kSoundExtensions, where); }
@@ -69,9 +90,9 @@ void TChecker::DataBase() {
   Image(system.BoatName, "CharSet", "KelSystem.BoatName");
   Image(system.ShipName, "CharSet", "KelSystem.ShipName");
   Image(system.AirshipName, "CharSet", "KelSystem.AirshipName");
-  Image(system.TitleName, "Title", "KelSystem.TitleName");
+  StartUpPicture(system.TitleName, "Title", "KelSystem.TitleName", "title picture");
   Image(system.GameOverName, "GameOver", "KelSystem.GameOverName");
-  Image(system.SystemName, "System", "KelSystem.SystemName");
+  StartUpPicture(system.SystemName, "System", "KelSystem.SystemName", "system graphic");
   Image(system.TestBackground, "Backdrop", "KelSystem.TestBackground");
   const std::pair<const TKelMusic*, const char*> musics[] = {
       {&system.TitleMusic, "TitleMusic"}, {&system.BattleMusic, "BattleMusic"}, {&system.VictoryMusic, "VictoryMusic"},
@@ -174,12 +195,19 @@ void TChecker::MapTree(const TKelMapTree& tree) {
     if (map.BackgroundType == 2) Image(map.BackgroundName, "Backdrop", where + ".BackgroundName");
   }
   const auto& start = tree.StartPosition;
-  const std::pair<std::int32_t, const char*> starts[] = {{start.PartyMapId, "PartyMapId"},
-                                                         {start.BoatMapId, "BoatMapId"},
-                                                         {start.ShipMapId, "ShipMapId"},
-                                                         {start.AirshipMapId, "AirshipMapId"}};
-  for (auto [mapId, name] : starts)
-    if (mapId != 0 || std::string(name) == "PartyMapId") Reference(tree, mapId, "map", std::string("ZAR_RT.kmt StartPosition.") + name);
+  // A new game begins on the party's start map: without one the player stops.
+  const std::string partyStart = "ZAR_RT.kmt StartPosition.PartyMapId";
+  if (start.PartyMapId <= 0) {
+    Report(partyStart, "no start position is set; the player cannot start a new game");
+  } else if (const TKelMapTreeItem* item = tree.Find(start.PartyMapId); item == nullptr) {
+    Report(partyStart, "map " + std::to_string(start.PartyMapId) + " does not exist");
+  } else if (item->NodeType != ntMap) {
+    Report(partyStart, "map " + std::to_string(start.PartyMapId) + " is an area or the root, not a map");
+  }
+  const std::pair<std::int32_t, const char*> vehicles[] = {
+      {start.BoatMapId, "BoatMapId"}, {start.ShipMapId, "ShipMapId"}, {start.AirshipMapId, "AirshipMapId"}};
+  for (auto [mapId, name] : vehicles)
+    if (mapId != 0) Reference(tree, mapId, "map", std::string("ZAR_RT.kmt StartPosition.") + name);
 }
 
 void TChecker::Map(const TKelMap& map, const std::string& where) {

@@ -22,14 +22,6 @@ std::string LowerExtension(const std::string& path) {
   return extension;
 }
 
-// The player's Japanese messages are Shift-JIS bytes; the tool names them in English.
-std::string Readable(const char* message) {
-  const std::string text = message;
-  if (text == kMsgInvalidImageFormat) return "invalid image format";
-  if (text == kMsgBitmapEmpty) return "the bitmap is empty";
-  return text;
-}
-
 std::vector<std::uint8_t> Encode(const TVantraBitmap& bitmap, const std::string& extension) {
   if (extension == ".xyz") return WriteXyz(bitmap);
   if (extension == ".png") return WritePng(bitmap);
@@ -57,13 +49,18 @@ int RunConvert(int argc, char** argv) {
 
   TVantraBitmap bitmap;
   try {
-    LoadImageFile(bitmap, input);
-  } catch (const EVantraInvalidGraphic& e) {
-    std::cerr << "zartool convert: " << input << ": not a picture the player can load (" << Readable(e.what())
-              << ")\n";
-    return 1;
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(input);  // its errors name the file
+    try {
+      LoadImageData(bitmap, bytes);
+    } catch (const EVantraInvalidGraphic& e) {
+      std::cerr << "zartool convert: " << input << ": not a picture the player can load (" << e.what() << ")\n";
+      return 1;
+    } catch (const std::exception& e) {
+      std::cerr << "zartool convert: " << input << ": " << e.what() << "\n";
+      return 1;
+    }
   } catch (const std::exception& e) {
-    std::cerr << "zartool convert: " << input << ": " << e.what() << "\n";
+    std::cerr << "zartool convert: " << e.what() << "\n";
     return 1;
   }
   if (bitmap.BitsPerPixel != 8) {
@@ -75,10 +72,17 @@ int RunConvert(int argc, char** argv) {
     std::cerr << "zartool convert: " << input << ": too large for an XYZ file\n";
     return 1;
   }
+  std::vector<std::uint8_t> encoded;
   try {
-    WriteFileBytes(output, Encode(bitmap, extension));
+    encoded = Encode(bitmap, extension);
   } catch (const std::exception& e) {
-    std::cerr << "zartool convert: " << output << ": " << Readable(e.what()) << "\n";
+    std::cerr << "zartool convert: " << output << ": " << e.what() << "\n";
+    return 1;
+  }
+  try {
+    WriteFileBytes(output, encoded);  // its errors name the file
+  } catch (const std::exception& e) {
+    std::cerr << "zartool convert: " << e.what() << "\n";
     return 1;
   }
   return 0;

@@ -498,3 +498,31 @@ std::string FormatJson(const TJson& json) {
   Format(out, json, 0);
   return out + "\n";
 }
+
+TJson ParseJsonDocument(std::string_view text) {
+  // What reads the document further (the codec, the writer, a parser of
+  // another version) may recurse: depth is bounded before any of them sees
+  // the text, so no document can exhaust the stack.
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth)
+        throw EJsonError("the JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels at byte " +
+                         std::to_string(i));
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  try {
+    return TJson::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw EJsonError(e.what());
+  }
+}

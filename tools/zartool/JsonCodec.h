@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -42,6 +43,11 @@ class TJsonCodec {
   std::string BlockFromJson(const TJson& json, TCatalogElement element, const std::string& where) const;
   const TTextCodec& Text_;
 };
+
+// A JSON document as pack reads it. Nesting deeper than any data file needs is
+// refused (EJsonError naming the byte), as is text that is not JSON.
+inline constexpr int kMaxJsonDepth = 100;
+TJson ParseJsonDocument(std::string_view text);
 
 // Indented JSON with arrays of numbers kept on one line.
 std::string FormatJson(const TJson& json);

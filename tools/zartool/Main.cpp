@@ -3,7 +3,6 @@
 // broken references, and converts pictures.
 
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -12,6 +11,7 @@
 #include "Check.h"
 #include "JsonCodec.h"
 #include "TextCodec.h"
+#include "data/FileAccess.h"
 #include "data/StreamUtils.h"
 
 #if __has_include("Convert.h")
@@ -20,6 +20,9 @@
 #endif
 
 namespace {
+
+// A packed file's JSON is a few times its size; the largest data file is capped too.
+constexpr std::size_t kMaxJsonFileBytes = 4 * kMaxDataFileBytes;
 
 const char kUsage[] =
     "usage: zartool COMMAND ...\n"
@@ -91,12 +94,11 @@ int Pack(const TArguments& arguments) {
   if (arguments.Positional.size() != 1) return UsageError("pack takes one FILE.json");
   if (arguments.Output.empty()) return UsageError("pack needs -o OUT");
   const std::string& input = arguments.Positional[0];
-  std::ifstream file(input);
-  if (!file) throw std::runtime_error(input + ": cannot open the file");
+  const std::string document = ReadRegularTextFile(input, kMaxJsonFileBytes);  // its errors name the file
   TJson json;
   try {
-    json = TJson::parse(file);
-  } catch (const nlohmann::json::parse_error& e) {
+    json = ParseJsonDocument(document);
+  } catch (const EJsonError& e) {
     throw std::runtime_error(input + ": " + e.what());
   }
   TTextCodec text(arguments.Encoding);
