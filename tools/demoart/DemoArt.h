@@ -23,6 +23,8 @@ void DrawCharSetPicture(TVantraBitmap& bitmap);
 void DrawPanoramaPicture(TVantraBitmap& bitmap);
 // The vehicles' character set (288 × 256): boat, ship, airship.
 void DrawVehicleSetPicture(TVantraBitmap& bitmap);
+// The village's animals (288 × 256): chicken, dog, cat.
+void DrawAnimalSetPicture(TVantraBitmap& bitmap);
 
 // The face set: 192 × 192, sixteen 48 × 48 faces.
 void DrawFaceSet(TVantraBitmap& bitmap);

@@ -26,6 +26,7 @@ const DemoPicture kPictures[] = {
     {"ChipSet/World.png", DrawChipSetPicture},
     {"CharSet/Hero.png", DrawCharSetPicture},
     {"CharSet/Vehicle.png", DrawVehicleSetPicture},
+    {"CharSet/Animals.png", DrawAnimalSetPicture},
     {"Panorama/Sky.png", DrawPanoramaPicture},
     {"Monster/Slime.png", DrawSlimePicture},
     {"Monster/Bat.png", DrawBatPicture},
