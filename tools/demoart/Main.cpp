@@ -56,6 +56,7 @@ void WriteSounds(const std::filesystem::path& folder) {
   WriteBattleMusic((folder / "Music" / "Battle.mid").string());
   WriteVictoryMusic((folder / "Music" / "Victory.mid").string());
   WriteFuryMusic((folder / "Music" / "Fury.mid").string());
+  WriteMapMusic((folder / "Music").string());
   WriteSystemSounds((folder / "Sound").string());
   WriteBattleSounds((folder / "Sound").string());
 }
