@@ -38,4 +38,25 @@ TEST(InnReplay, DecliningTheHostLeavesTheMusicPlaying) {
   EXPECT_EQ(declined.state["CurrentMusic"]["Name"], "House");
 }
 
+// Through the square's west gap to the town and its innkeeper: his beds cost
+// 10 G, which the new party lacks, so staying is refused with the buzzer and
+// only leaving closes the window.
+TEST(InnReplay, TheTownInnAsksItsPriceAndRefusesAnEmptyPurse) {
+  const std::string keys =
+      "385 Return\n520 Down 8\n540 Left 88\n720 Up 8\n740 Left 150\n1000 Up 48\n1060 Right 184\n1260 Down 40\n"
+      "1310 Left 24\n1340 Left\n1350 Return\n1420 Return\n";
+  const ReplayRun asked = Replay(1470, keys);
+  ASSERT_EQ(asked.error, "");
+  EXPECT_EQ(asked.state["Party"]["MapId"], 3);
+  EXPECT_EQ(asked.state["CurrentMusic"]["Name"], "Town");
+  EXPECT_EQ(asked.state["PartyInfo"]["Gold"], 0);
+  EXPECT_EQ(asked.state["MessageWindow"]["Lines"],
+            (nlohmann::json{"\\$Rest here for \x01" "10G.", "Stay the night?", "  \\C[3]Yes", "  \\C[0]No"}));
+  EXPECT_TRUE(asked.Heard("Buzzer.wav"));
+
+  const ReplayRun left = Replay(1600, keys + "1480 Down\n1490 Return\n");
+  EXPECT_EQ(left.state["MessageWindow"]["Lines"][0], "Another time, then.");
+  EXPECT_EQ(Count(left, "MelvoxFadeOutMusic(800)"), 1);  // no rest
+}
+
 }  // namespace
