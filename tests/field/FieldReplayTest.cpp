@@ -51,6 +51,8 @@ TEST(FieldReplay, TheHeroWalksByTheKeysAndStopsAtWalls) {
       {"520 Right 16\n", 12, 9, 1},  // two tiles: the second step starts on the sixteenth frame
       {"520 Left 16\n", 8, 9, 3},
       {"520 Up 200\n", 10, 1, 0},    // into the village wall, and no further
+      {"520 Down 16\n560 Left 8\n600 Down 32\n", 9, 11, 2},  // beside the door path, against the house's roof
+      {"520 Down 8\n540 Left 40\n600 Down 32\n", 5, 10, 2},  // the chicken pen's fence
   };
   for (const Case& c : cases) {
     const ReplayRun run = Replay(700, kNewGame + c.keys);
@@ -87,6 +89,30 @@ TEST(FieldReplay, TheHouseDoorLeadsInsideAndTheWayOutBack) {
 
   const ReplayRun left = Replay(800, inside + "720 Down 8\n");
   ExpectAt(left.state["Party"], {1, 10, 12});
+}
+
+// Each map plays its own tune, and leaving the house brings the village's back.
+TEST(FieldReplay, EveryMapPlaysItsOwnTune) {
+  struct Stop {
+    const char* where;
+    std::string keys;
+    std::uint64_t frames;
+    const char* tune;
+  };
+  const Stop stops[] = {
+      {"village", kNewGame, 560, "Village"},
+      {"house", kNewGame + "520 Down 64\n", 700, "House"},
+      {"village again", kNewGame + "520 Down 64\n720 Down 8\n", 800, "Village"},
+      {"cellar", kToCellarSwamp, 1000, "Cellar"},
+      {"meadow", kToMeadow, 719, "Meadow"},
+      {"square", kNewGame + "520 Down 8\n540 Left 88\n", 700, "Square"},
+  };
+  for (const Stop& stop : stops) {
+    const ReplayRun run = Replay(stop.frames, stop.keys);
+    ASSERT_EQ(run.error, "") << stop.where;
+    EXPECT_EQ(run.state["CurrentMusic"]["Name"], stop.tune) << stop.where;
+    EXPECT_TRUE(run.Heard("/Music/" + std::string(stop.tune) + ".mid)")) << stop.where;
+  }
 }
 
 // Pixels that differ in the lower half of the screen, away from the hero.

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,10 +18,19 @@
 
 #include "common/Replay.h"
 #include "common/ScratchGame.h"
+#include "graphics/VantraPng.h"
 
 namespace {
 
 const std::vector<std::string> kTestPlay = {"TestPlay", "x", "Window"};
+
+// With ZAR_WRITE_GOLDEN=folder the picture is written there for review.
+void Review(const ReplayRun& run, const std::string& name) {
+  if (const char* folder = std::getenv("ZAR_WRITE_GOLDEN")) {
+    WriteBoardPng(run.board, std::string(folder) + "/" + name + ".png");
+    std::printf("%s: 0x%016llxull\n", name.c_str(), static_cast<unsigned long long>(BoardHash(run.board)));
+  }
+}
 
 // Keys as the replay takes them, each step a number of frames after the last.
 struct Keys {
@@ -156,8 +167,9 @@ TEST(TheatreReplay, TheSunrisePlaysForItsThreeSecondsWithinItsRectangle) {
   keys.Then(20, "Escape").Then(20, "Return");
   const ReplayRun middle = Replay(kMovieStart + 90, keys.Script, kTestPlay);
   EXPECT_EQ(middle.state["Movie"]["Frame"], 18);  // one and a half seconds in, at 12 a second
-  // The sunrise inside the house's floor, its sun halfway up.
-  EXPECT_EQ(BoardHash(middle.board), 0xe9a509be7ff18e57ull) << std::hex << BoardHash(middle.board);
+  // The sunrise inside the house's floor and plank walls, its sun halfway up.
+  Review(middle, "theatre_sunrise");
+  EXPECT_EQ(BoardHash(middle.board), 0x5ed2d9df057e3d37ull) << std::hex << BoardHash(middle.board);
 
   // Three seconds: the last picture shows until its end, then the usher speaks.
   EXPECT_EQ(Replay(kMovieStart + 179, keys.Script, kTestPlay).state["Movie"]["Frame"], 35);
@@ -174,7 +186,7 @@ TEST(TheatreReplay, TheSharperReelFillsTheScreen) {
   ASSERT_EQ(run.error, "");
   EXPECT_EQ(run.state["Movie"], (nlohmann::json{{"Name", "SunriseMpeg"}, {"Frame", 24}}));  // a second at 24 a second
   const ReplayRun still = Replay(kMovieStart - 2, keys.Script, kTestPlay);
-  EXPECT_NE(run.board.Pixel(0, 0), still.board.Pixel(0, 0));  // the movie's sky over the house's trees
+  EXPECT_NE(run.board.Pixel(0, 0), still.board.Pixel(0, 0));  // the movie's sky over the house's wall
 }
 
 TEST(TheatreReplay, TheFoyerMusicStopsForTheMovieAndStartsAgainAfterIt) {

@@ -214,8 +214,70 @@ std::uint8_t ShrineTilePixel(int k, int x, int y) {
   }
 }
 
+// --- Village buildings --------------------------------------------------------
+
+// Tiles 108..113 build the village's house and gate: a plastered wall in a
+// timber frame on a stone footing, the same with a window and with the door,
+// a row of roof tiles from ridge to eaves, an open gate between two stone
+// posts, and the house's inner plank wall.
+std::uint8_t HouseWallPixel(int x, int y) {
+  if (y < 2) return y == 0 ? wpRoofDark : wpWoodDark;  // the eaves' shadow, then the beam
+  if (y >= 13) return (x + (y == 14 ? 4 : 0)) % 8 == 0 || y == 15 ? wpRockDark : wpRock;
+  if (x == 0 || x == 15) return wpWood;
+  return Noise(x, y, 13) == 0 ? wpBrick : wpBrickLight;
+}
+
+std::uint8_t HouseWindowPixel(int x, int y) {
+  if (x < 4 || x > 11 || y < 4 || y > 10) return HouseWallPixel(x, y);
+  if (x == 4 || x == 11 || y == 4 || y == 10 || x == 7 || x == 8 || y == 7) return wpWoodDark;
+  return (x + y) % 5 == 0 ? wpWaterLight : wpWater;
+}
+
+std::uint8_t HouseDoorPixel(int x, int y) {
+  if (x < 3 || x > 12 || y < 3) return HouseWallPixel(x, y);
+  if (x == 3 || x == 12 || y == 3) return wpWoodDark;  // the frame
+  if (x == 10 && (y == 9 || y == 10)) return wpFlowerYellow;  // the handle
+  if (y == 15) return wpWoodDark;  // the sill
+  return x % 3 == 1 ? wpWoodDark : (y < 6 ? wpWoodLight : wpWood);
+}
+
+std::uint8_t RoofPixel(int x, int y) {
+  if (y < 2) return y == 0 ? wpRoofDark : wpRoofLight;  // the ridge
+  if (y >= 14) return y == 15 ? wpOutline : wpRoofDark;  // the eaves
+  if (y % 4 == 1) return wpRoofDark;  // the courses
+  return (x + ((y / 4) % 2) * 4) % 8 == 0 ? wpRoofDark : (Noise(x, y, 7) == 0 ? wpRoofLight : wpRoof);
+}
+
+std::uint8_t GatePixel(int x, int y) {
+  if (x < 3 || x > 12) {  // the posts, capped
+    if (y < 2) return wpRockLight;
+    return (x == 0 || x == 15 || y % 5 == 0) ? wpRockDark : wpRock;
+  }
+  if ((x == 3 || x == 12) && y >= 3 && y <= 14) return wpWoodDark;  // the leaves swung open
+  if ((x == 4 || x == 11) && (y == 5 || y == 11)) return wpWood;
+  return Noise(x, y, 6) == 0 ? wpDirtDark : wpDirt;
+}
+
+std::uint8_t InnerWallPixel(int x, int y) {
+  if (y < 2) return wpWoodDark;
+  if (y >= 14) return y == 15 ? wpOutline : wpWoodDark;  // the skirting
+  return x % 4 == 0 ? wpWoodDark : (Noise(x, y, 9) == 0 ? wpWoodLight : wpWood);
+}
+
+std::uint8_t VillageTilePixel(int k, int x, int y) {
+  switch (k) {
+    case 108: return HouseWallPixel(x, y);
+    case 109: return HouseWindowPixel(x, y);
+    case 110: return HouseDoorPixel(x, y);
+    case 111: return RoofPixel(x, y);
+    case 112: return GatePixel(x, y);
+    default: return InnerWallPixel(x, y);
+  }
+}
+
 std::uint8_t LowerTilePixel(int k, int x, int y) {
   if (k == 143) return wpClear;  // open sky: the panorama shows through
+  if (k >= 108 && k <= 113) return VillageTilePixel(k, x, y);
   if (k >= 100 && k <= 103) return ShrineTilePixel(k, x, y);
   if (k == 104) return FlagstonePixel(x, y);
   if (k == 105) return ShrineWallPixel(x, y);

@@ -23,6 +23,8 @@ void DrawCharSetPicture(TVantraBitmap& bitmap);
 void DrawPanoramaPicture(TVantraBitmap& bitmap);
 // The vehicles' character set (288 × 256): boat, ship, airship.
 void DrawVehicleSetPicture(TVantraBitmap& bitmap);
+// The village's animals (288 × 256): chicken, dog, cat.
+void DrawAnimalSetPicture(TVantraBitmap& bitmap);
 
 // The face set: 192 × 192, sixteen 48 × 48 faces.
 void DrawFaceSet(TVantraBitmap& bitmap);
@@ -71,6 +73,9 @@ void WriteGameOverMusic(const std::string& path);
 void WriteBattleMusic(const std::string& path);
 void WriteVictoryMusic(const std::string& path);
 void WriteFuryMusic(const std::string& path);
+// One tune per map: "Village", "House", "Meadow", "Cellar", "Square",
+// "Shrine", "Cave", "Town" and "Island", in the given "Music" folder.
+void WriteMapMusic(const std::string& folder);
 void WriteSystemSounds(const std::string& folder);
 // The battle's system sounds and the animations' sounds.
 void WriteBattleSounds(const std::string& folder);

@@ -1,11 +1,13 @@
 // The demo's music, written as standard MIDI files by code.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DemoArt.h"
@@ -138,6 +140,114 @@ void WriteGameOverMusic(const std::string& path) {
   for (int i = 0; i < 8; ++i) notes.push_back({i * 4, 4, line[i], 0});
   notes.push_back({0, 32, 45, 1});
   WriteMidi(path, 60, {19, 48}, notes);
+}
+
+// --- The maps' tunes ---------------------------------------------------------
+
+namespace {
+
+// One map's tune: a melody of (key, eighths) pairs on channel 0, 0 a rest,
+// over one chord a bar (three keys, held or broken) on channel 1, and a
+// bass note at each bar's start on channel 2.
+struct MapTune {
+  int BeatsPerMinute;
+  std::vector<int> Programs;  // melody, chords, bass
+  std::vector<std::pair<int, int>> Melody;
+  std::vector<std::array<int, 3>> Chords;  // a bar each, eight eighths
+  bool Broken;  // chords as rising eighths instead of held
+};
+
+void WriteMapTune(const std::string& path, const MapTune& tune) {
+  std::vector<Note> notes;
+  int at = 0;
+  for (const auto& [key, length] : tune.Melody) {
+    if (key != 0) notes.push_back({at, length, key, 0});
+    at += length;
+  }
+  for (std::size_t bar = 0; bar < tune.Chords.size(); ++bar) {
+    const int start = static_cast<int>(bar) * 8;
+    const std::array<int, 3>& chord = tune.Chords[bar];
+    if (tune.Broken) {
+      for (int i = 0; i < 8; ++i) notes.push_back({start + i, 1, chord[i % 3] + (i >= 6 ? 12 : 0), 1});
+    } else {
+      for (int key : chord) notes.push_back({start, 8, key, 1});
+    }
+    notes.push_back({start, 4, chord[0] - 12, 2});
+    notes.push_back({start + 4, 4, chord[0] - 12 + (tune.Broken ? 7 : 0), 2});
+  }
+  WriteMidi(path, tune.BeatsPerMinute, tune.Programs, notes);
+}
+
+}  // namespace
+
+void WriteMapMusic(const std::string& folder) {
+  // The village: a pastoral in F on a flute over a picked guitar.
+  WriteMapTune(folder + "/Village.mid",
+               {96, {73, 24, 32},
+                {{72, 2}, {74, 1}, {76, 1}, {77, 2}, {76, 2}, {74, 3}, {72, 1}, {70, 2}, {69, 2},
+                 {67, 2}, {69, 1}, {70, 1}, {72, 4}, {74, 2}, {72, 2}, {70, 2}, {69, 2}, {67, 4}, {0, 4},
+                 {72, 2}, {74, 1}, {76, 1}, {77, 2}, {79, 2}, {81, 3}, {79, 1}, {77, 2}, {76, 2},
+                 {74, 2}, {72, 2}, {70, 2}, {67, 2}, {65, 8}},
+                {{53, 57, 60}, {58, 62, 65}, {48, 52, 55}, {53, 57, 60},
+                 {53, 57, 60}, {58, 62, 65}, {48, 52, 55}, {53, 57, 60}},
+                true});
+  // The house: a lullaby on a music box.
+  WriteMapTune(folder + "/House.mid",
+               {76, {10, 11, 32},
+                {{79, 2}, {76, 2}, {72, 4}, {74, 2}, {76, 2}, {74, 4}, {72, 2}, {74, 2}, {76, 2}, {79, 2},
+                 {77, 4}, {76, 4}, {74, 2}, {72, 2}, {71, 2}, {74, 2}, {72, 8}},
+                {{48, 52, 55}, {43, 47, 50}, {48, 52, 55}, {41, 45, 48}, {43, 47, 50}, {48, 52, 55}},
+                true});
+  // The meadow: an open-air tune in G, clarinet over strings.
+  WriteMapTune(folder + "/Meadow.mid",
+               {120, {71, 48, 33},
+                {{67, 1}, {71, 1}, {74, 2}, {79, 2}, {78, 1}, {76, 1}, {74, 4}, {72, 2}, {71, 2},
+                 {69, 2}, {71, 1}, {72, 1}, {74, 4}, {76, 2}, {74, 2}, {72, 2}, {69, 2}, {67, 4}, {71, 2}, {74, 2},
+                 {79, 3}, {81, 1}, {79, 2}, {76, 2}, {74, 2}, {72, 2}, {71, 2}, {69, 2}, {67, 8}},
+                {{55, 59, 62}, {48, 52, 55}, {50, 54, 57}, {55, 59, 62},
+                 {52, 55, 59}, {48, 52, 55}, {50, 54, 57}, {55, 59, 62}},
+                false});
+  // The cellar: a creeping bassoon in D minor over plucked strings.
+  WriteMapTune(folder + "/Cellar.mid",
+               {70, {70, 45, 43},
+                {{62, 3}, {65, 1}, {64, 2}, {62, 2}, {61, 4}, {0, 4}, {62, 3}, {65, 1}, {69, 2}, {67, 2},
+                 {65, 2}, {64, 2}, {62, 4}},
+                {{50, 53, 57}, {49, 52, 57}, {50, 53, 57}, {46, 50, 53}},
+                true});
+  // The square: a market dance in D on an accordion.
+  WriteMapTune(folder + "/Square.mid",
+               {132, {21, 25, 32},
+                {{74, 1}, {76, 1}, {78, 1}, {79, 1}, {81, 2}, {78, 2}, {79, 1}, {78, 1}, {76, 1}, {74, 1}, {76, 4},
+                 {74, 1}, {76, 1}, {78, 1}, {79, 1}, {81, 2}, {83, 2}, {81, 1}, {79, 1}, {78, 1}, {76, 1}, {74, 4}},
+                {{50, 54, 57}, {45, 49, 52}, {50, 54, 57}, {45, 49, 52}},
+                true});
+  // The shrine: voices over an organ, slow, in E minor.
+  WriteMapTune(folder + "/Shrine.mid",
+               {58, {52, 19, 19},
+                {{64, 4}, {67, 4}, {66, 4}, {64, 2}, {62, 2}, {64, 8}, {71, 4}, {69, 2}, {67, 2}, {66, 4}, {62, 4},
+                 {64, 8}},
+                {{52, 55, 59}, {50, 54, 57}, {48, 52, 55}, {47, 50, 54}, {52, 55, 59}, {52, 55, 59}},
+                false});
+  // The warden's cave: a cello's dark line over drum-like low strings in A minor.
+  WriteMapTune(folder + "/Cave.mid",
+               {66, {42, 45, 47},
+                {{57, 3}, {60, 1}, {59, 2}, {57, 2}, {56, 6}, {0, 2}, {57, 3}, {62, 1}, {60, 2}, {59, 2}, {57, 8}},
+                {{45, 48, 52}, {44, 47, 52}, {45, 48, 52}, {45, 48, 52}},
+                true});
+  // The town: a bustling harpsichord in C.
+  WriteMapTune(folder + "/Town.mid",
+               {112, {6, 48, 32},
+                {{72, 1}, {74, 1}, {76, 1}, {77, 1}, {79, 2}, {76, 2}, {77, 2}, {74, 2}, {76, 4},
+                 {72, 1}, {74, 1}, {76, 1}, {77, 1}, {79, 2}, {84, 2}, {83, 2}, {79, 2}, {72, 4}},
+                {{48, 52, 55}, {43, 47, 50}, {48, 52, 55}, {43, 47, 50}, {48, 52, 55}},
+                true});
+  // The island: steel drums over a marimba, swaying in F.
+  WriteMapTune(folder + "/Island.mid",
+               {116, {114, 12, 32},
+                {{72, 1}, {0, 1}, {72, 1}, {74, 1}, {0, 1}, {76, 2}, {77, 1}, {76, 2}, {74, 2}, {72, 4},
+                 {70, 1}, {0, 1}, {70, 1}, {72, 1}, {0, 1}, {74, 2}, {76, 1}, {74, 2}, {72, 2}, {69, 4}},
+                {{53, 57, 60}, {46, 50, 53}, {48, 52, 55}, {53, 57, 60}},
+                true});
 }
 
 namespace {

@@ -26,6 +26,7 @@ const DemoPicture kPictures[] = {
     {"ChipSet/World.png", DrawChipSetPicture},
     {"CharSet/Hero.png", DrawCharSetPicture},
     {"CharSet/Vehicle.png", DrawVehicleSetPicture},
+    {"CharSet/Animals.png", DrawAnimalSetPicture},
     {"Panorama/Sky.png", DrawPanoramaPicture},
     {"Monster/Slime.png", DrawSlimePicture},
     {"Monster/Bat.png", DrawBatPicture},
@@ -55,6 +56,7 @@ void WriteSounds(const std::filesystem::path& folder) {
   WriteBattleMusic((folder / "Music" / "Battle.mid").string());
   WriteVictoryMusic((folder / "Music" / "Victory.mid").string());
   WriteFuryMusic((folder / "Music" / "Fury.mid").string());
+  WriteMapMusic((folder / "Music").string());
   WriteSystemSounds((folder / "Sound").string());
   WriteBattleSounds((folder / "Sound").string());
 }
