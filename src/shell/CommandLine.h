@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/KelProgram.h"
+
 struct TKelScreenshotRequest {
   std::uint64_t frame;
   std::string path;
@@ -24,6 +26,7 @@ struct TKelLaunchOptions {
   std::vector<TKelScreenshotRequest> screenshots;
   std::optional<std::filesystem::path> dumpState;
   std::optional<std::filesystem::path> audioOut;
+  TKelTestStart testStart;  // only with "TestPlay"
   bool showHelp = false;
   bool showVersion = false;
 
