@@ -294,6 +294,7 @@ TEST_F(Zartool, CheckFindsEachPlantedScriptFaultAtItsPlace) {
       {"page", {line(12330, {1, 10005, 9})}, 1, true, "page 9 of map event " + self + " does not exist"},
       {"teleport map", {line(10810, {99, 1, 1})}, 1, true, "map 99 does not exist"},
       {"teleport cell", {line(10810, {4, 500, 1})}, 1, true, "cell 500,1 is outside map 4"},
+      {"teleport folder", {line(10810, {0, 1, 1})}, 1, true, "map 0 is a folder of the map tree, not a map"},
       {"teleport wall", {line(10810, {4, 0, 0})}, 1, false, "cell 0,0 of map 4 is not one the hero can stand on"},
       {"vehicle map", {line(10850, {1, 0, 98, 1, 1})}, 1, true, "map 98 does not exist"},
       {"item", {line(10320, {0, 0, 999, 0, 1})}, 1, true, "item 999 does not exist"},

@@ -257,7 +257,10 @@ void TChecker::Cell(std::int32_t mapId, std::int32_t x, std::int32_t y, const TC
   if (Tree == nullptr) return;
   if (!Reference(*Tree, mapId, "map", at)) return;
   auto found = Maps.find(mapId);
-  if (found == Maps.end()) return;  // a folder node, or a map file that did not load (reported)
+  if (found == Maps.end()) {
+    if (Tree->Find(mapId)->NodeType != ntMap) Error(at, "map " + std::to_string(mapId) + " is a folder of the map tree, not a map");
+    return;  // else a map file that did not load, reported as such
+  }
   const TKelMap& map = *found->second;
   if (x < 0 || y < 0 || x >= map.Width || y >= map.Height) {
     Error(at, "cell " + std::to_string(x) + "," + std::to_string(y) + " is outside map " + std::to_string(mapId) + " (" +
