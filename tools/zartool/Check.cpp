@@ -396,10 +396,8 @@ void TChecker::Line(const TKelEventScriptList& lines, int index, const TCheckPla
     case 10220:
       Targets(line, "variable", at);
       if (p(4) == 1 || p(4) == 2) Variable(p(5), at);
-      if (p(4) == 3) {
-        Variable(p(5), at);
-        Variable(p(6), at);
-      }
+      if (p(4) == 4) Reference(db.KelItem, p(5), "item", at);
+      if (p(4) == 5) Reference(db.KelPlayer, p(5), "hero", at);
       break;
     case 10320: if (p(1) == 0 && p(2) != 0) Reference(db.KelItem, p(2), "item", at); break;
     case 10330: if (p(1) == 0) Reference(db.KelPlayer, p(2), "hero", at); break;
