@@ -134,6 +134,11 @@ static_assert(std::is_sorted(std::begin(kCommands), std::end(kCommands),
 
 }  // namespace
 
+bool IsBlockClosingCode(std::int32_t code) {
+  constexpr std::int32_t kClosers[] = {20141, 20713, 20722, 20732, 22011, 23311};
+  return std::find(std::begin(kClosers), std::end(kClosers), code) != std::end(kClosers);
+}
+
 const TKelScriptCommand* FindScriptCommand(std::int32_t code) {
   const auto* end = std::end(kCommands);
   const auto* found = std::lower_bound(std::begin(kCommands), end, code,
@@ -333,6 +338,8 @@ bool TKelgBaseScripter::Step() {
     if (command->PreCheck == pcMessage && !(MessageWindowClosing() && Services_.Message.OpenedBefore)) return false;
   }
   frame->LineIndex += 1;
+  if (command == nullptr && !IsBlockClosingCode(line.Code))
+    Services_.Host.ReportUnknownCommand(line.Code, frame->EventId, frame->LineIndex);
   if (command != nullptr && command->Handler != nullptr) command->Handler(*this, *frame, line);
   return true;
 }

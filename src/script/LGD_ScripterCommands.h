@@ -28,6 +28,8 @@ struct TKelScriptCommand {
 
 // The command of a code; nil for codes the interpreter does not know.
 const TKelScriptCommand* FindScriptCommand(std::int32_t code);
+// The lines that close a block: no handler, and none needed.
+bool IsBlockClosingCode(std::int32_t code);
 
 // Message, choice and prompt commands.
 void ShowMessage(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEventScriptLine& line);

@@ -48,6 +48,10 @@ public:
 
   // A saved interpreter belongs to the map file it was saved with.
   virtual bool MapUnchangedSinceSave() const = 0;
+  // A line whose command code the player does not know (it does nothing);
+  // test play tells the author where. Line counts from 1; event 0 is a
+  // common event or battle page.
+  virtual void ReportUnknownCommand(int /*code*/, int /*eventId*/, int /*line*/) {}
 
   // ---- Flow control, the party and the heroes ----
   // The script of a page of an event of the current map's data, whatever the

@@ -1,5 +1,6 @@
 #include "shell/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -13,6 +14,37 @@ Number ParseWhole(const std::string& option, const std::string& text) {
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (ec != std::errc() || ptr != end) throw std::invalid_argument(option + " needs a whole number, not \"" + text + "\"");
   return value;
+}
+
+// "N=V": a number, then a value the caller reads.
+std::pair<std::int32_t, std::string> SplitAssignment(const std::string& option, const std::string& text) {
+  const auto equals = text.find('=');
+  if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
+    throw std::invalid_argument(option + " needs N=VALUE, not \"" + text + "\"");
+  const auto id = ParseWhole<std::int32_t>(option, text.substr(0, equals));
+  if (id < 1) throw std::invalid_argument(option + " needs a number from 1, not \"" + text + "\"");
+  return {id, text.substr(equals + 1)};
+}
+
+std::pair<std::int32_t, bool> ParseSwitch(const std::string& text) {
+  auto [id, value] = SplitAssignment("--switch", text);
+  if (value == "on" || value == "1") return {id, true};
+  if (value == "off" || value == "0") return {id, false};
+  throw std::invalid_argument("--switch needs N=on or N=off, not \"" + text + "\"");
+}
+
+std::vector<std::int32_t> ParseParty(const std::string& text) {
+  std::vector<std::int32_t> party;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    const auto comma = std::min(text.find(',', from), text.size());
+    const auto hero = ParseWhole<std::int32_t>("--party", text.substr(from, comma - from));
+    if (hero < 1) throw std::invalid_argument("--party needs hero numbers from 1, not \"" + text + "\"");
+    party.push_back(hero);
+    from = comma + 1;
+  }
+  if (party.size() > 4) throw std::invalid_argument("--party takes at most 4 heroes, not \"" + text + "\"");
+  return party;
 }
 
 TKelScreenshotRequest ParseScreenshot(const std::string& text) {
@@ -42,6 +74,16 @@ TKelLaunchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     else if (word == "--audio-out") options.audioOut = value();
     else if (word == "--window") options.window = true;
     else if (word == "--fullscreen") options.window = false;
+    else if (word == "--start") {
+      options.testStart.MapId = ParseWhole<std::int32_t>(word, value());
+      options.testStart.X = ParseWhole<std::int32_t>(word, value());
+      options.testStart.Y = ParseWhole<std::int32_t>(word, value());
+      if (options.testStart.MapId < 1) throw std::invalid_argument("--start needs a map number from 1");
+    } else if (word == "--switch") options.testStart.Switches.push_back(ParseSwitch(value()));
+    else if (word == "--variable") {
+      auto [id, number] = SplitAssignment(word, value());
+      options.testStart.Variables.emplace_back(id, ParseWhole<std::int32_t>(word, number));
+    } else if (word == "--party") options.testStart.Party = ParseParty(value());
     else if (word == "--help" || word == "-h") options.showHelp = true;
     else if (word == "--version") options.showVersion = true;
     else if (word.size() > 1 && word[0] == '-' && word[1] == '-') throw std::invalid_argument("unknown option " + word);
@@ -55,6 +97,8 @@ TKelLaunchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       throw std::invalid_argument(given + " is after the last frame (--frames " + std::to_string(options.frameLimit) +
                                   ")");
   }
+  if (options.testStart.Any() && options.Argument(1) != "TestPlay")
+    throw std::invalid_argument("--start, --switch, --variable and --party apply only to a test play (TestPlay)");
   return options;
 }
 
@@ -74,6 +118,11 @@ std::string CommandLineHelp() {
       "  --screenshot N:FILE   write the picture presented after frame N as PNG\n"
       "  --dump-state FILE     write the game state as JSON at the end\n"
       "  --audio-out FILE      headless: write everything heard as a WAV file\n"
+      "  test play only (TestPlay):\n"
+      "  --start MAP X Y       a new game starts on MAP at X, Y\n"
+      "  --switch N=on|off     switch N before the first frame (repeatable)\n"
+      "  --variable N=V        variable N before the first frame (repeatable)\n"
+      "  --party 1,3           the party's heroes instead of the database's\n"
       "  --help, --version\n"
       "Key names for --input:";
   for (const std::string_view name : KeyNames()) help += " " + std::string(name);

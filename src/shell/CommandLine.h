@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/KelProgram.h"
+
 struct TKelScreenshotRequest {
   std::uint64_t frame;
   std::string path;
@@ -25,6 +27,7 @@ struct TKelLaunchOptions {
   std::optional<std::filesystem::path> dumpState;
   std::optional<std::filesystem::path> audioOut;
   std::optional<bool> window;  // --window or --fullscreen; otherwise the third word decides
+  TKelTestStart testStart;  // only with "TestPlay"
   bool showHelp = false;
   bool showVersion = false;
 

@@ -71,6 +71,7 @@ void TFormKelGameMain::FormCreate() {
   flags.IsTestPlay = flags.IsBattleTest || Options.Argument(1) == "TestPlay";
   flags.ShowLogos = !flags.IsTestPlay;
   flags.ShowTitle = Options.Argument(2) != "HideTitle";
+  if (flags.IsTestPlay && !flags.IsBattleTest) flags.TestStart = Options.testStart;
   Draw->SetScreenMode(Options.StartsInWindow() ? ScreenMode::smWindow : ScreenMode::smFullScreen);
   Draw->Initialize();
   flags.GameTitle = ReadGameTitle(flags.GameFolder);

@@ -7,6 +7,7 @@
 
 #include "battle/LS_Battle.h"
 #include "data/LD_DataBase.h"
+#include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "screens/LS_SaveFile.h"
 #include "script/LGD_Scripter.h"
@@ -86,10 +87,39 @@ void TKelgSaveData::NewGame() {
   ClearAll();
   const TKelMapStartPosition& start = Program.MapTree->StartPosition;
   if (start.PartyMapId <= 0) throw std::runtime_error("Create Start Party Position");
-  Party.SetPosition(start.PartyMapId, start.PartyX, start.PartyY);
+  const TKelTestStart& test = Program.Flags.TestStart;
+  if (test.MapId != 0) {
+    const auto* node = Program.MapTree->Find(test.MapId);
+    if (node == nullptr || static_cast<const TKelMapTreeItem*>(node)->NodeType != ntMap)
+      throw std::runtime_error("--start: map " + std::to_string(test.MapId) + " is not in the map tree");
+    Party.SetPosition(test.MapId, test.X, test.Y);
+  } else {
+    Party.SetPosition(start.PartyMapId, start.PartyX, start.PartyY);
+  }
+  ApplyTestStart();
   Map.LoadMap(true);
+  if (test.MapId != 0) {
+    const TKelMap& map = *Program.Map;
+    if (test.X < 0 || test.Y < 0 || test.X >= map.Width || test.Y >= map.Height)
+      throw std::runtime_error("--start: cell " + std::to_string(test.X) + "," + std::to_string(test.Y) +
+                               " is outside map " + std::to_string(test.MapId) + " (" + std::to_string(map.Width) +
+                               " x " + std::to_string(map.Height) + ")");
+  }
   Party.EnterMapSettings();
   Party.RefreshGraphic();
+}
+
+// The switches, variables and party a test play was asked to begin with.
+void TKelgSaveData::ApplyTestStart() {
+  const TKelTestStart& test = Program.Flags.TestStart;
+  for (const auto& [id, on] : test.Switches) System.SetSwitch(id, on ? 1 : 0);
+  for (const auto& [id, value] : test.Variables) System.SetVariable(id, value);
+  if (test.Party.empty()) return;
+  for (std::int32_t hero : test.Party)
+    if (Program.DataBase->KelPlayer.Find(hero) == nullptr)
+      throw std::runtime_error("--party: hero " + std::to_string(hero) + " is not in the database");
+  while (PartyInfo.MemberCount() > 0) PartyInfo.RemoveMember(PartyInfo.Members.front());
+  for (std::int32_t hero : test.Party) PartyInfo.AddMember(hero);
 }
 
 void TKelgSaveData::DumpState(nlohmann::json& state) const {

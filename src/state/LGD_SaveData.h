@@ -60,10 +60,13 @@ public:
 
   // Every object back to its initial state, in creation order.
   void ClearAll();
-  // A fresh game: everything cleared, the party at the map tree's start.
+  // A fresh game: everything cleared, the party at the map tree's start
+  // (or where a test play was asked to begin, with its preset values).
   void NewGame();
   // The game state for the state dump: the system state, the map and the party.
   void DumpState(nlohmann::json& state) const;
+
+  void ApplyTestStart();
 
   // ---- Save files (slots 1..15) ----
   // Where the slot is written: "SaveNN.ksd" in the save folder.

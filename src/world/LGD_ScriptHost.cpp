@@ -108,6 +108,16 @@ bool TKelgWorldScriptHost::StopKeyHeld() const {
 
 void TKelgWorldScriptHost::EndHeroRoute() { Game.Party.EndRoute(); }
 
+void TKelgWorldScriptHost::ReportUnknownCommand(int code, int eventId, int line) {
+  if (!Program.Flags.IsTestPlay) return;
+  const int mapId = Game.Party.MapId;
+  if (!ReportedUnknown.insert({mapId, eventId, line, code}).second) return;
+  const std::string where = eventId != 0 ? MapFileName(mapId) + " event " + std::to_string(eventId)
+                                         : "a common event or battle page (on " + MapFileName(mapId) + ")";
+  std::cerr << "zarplayer: test play: " << where << " line " << line << ": command code " << code
+            << " is unknown to the player; the line does nothing\n";
+}
+
 TKelgCharacter* TKelgWorldScriptHost::ResolveCharacter(int reference, int runningEventId) {
   if (reference == kHeroReference) return &Game.Party;
   if (reference >= kHeroReference + 1 && reference <= kHeroReference + 3)

@@ -1,6 +1,9 @@
 #pragma once
 // The interpreters' view of the map, the party and the field scene.
 
+#include <array>
+#include <set>
+
 #include "script/ScriptHost.h"
 
 class TKelgSaveData;
@@ -43,6 +46,8 @@ public:
   void EndBattle(int result) override;
   void PlayMovie(const std::string& name, int x, int y, int width, int height) override;
 
+  void ReportUnknownCommand(int code, int eventId, int line) override;
+
 private:
   TKelgMapEvent* Event(int eventId) const;
   // The battle scene while a battle runs, else nil.
@@ -50,4 +55,6 @@ private:
 
   TKelProgram& Program;
   TKelgSaveData& Game;
+  // Places already reported: (map, event, line, code).
+  std::set<std::array<int, 4>> ReportedUnknown;
 };

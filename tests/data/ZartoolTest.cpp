@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "TestBytes.h"
+#include "data/LD_ChipSet.h"
+#include "data/LD_DataBase.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/StreamUtils.h"
@@ -208,14 +210,14 @@ TEST_F(Zartool, CheckFindsPlantedBrokenReferences) {
 
   TRun broken = RunTool("check " + Folder.string() + " --no-assets");
   EXPECT_EQ(broken.Status, 1);
-  EXPECT_NE(broken.Output.find("Map0001.kmu.ChipSetId: chip set 9 does not exist"), std::string::npos) << broken.Output;
-  EXPECT_NE(broken.Output.find("Map0001.kmu event 1 page 1.Condition: item 77 does not exist"), std::string::npos);
-  EXPECT_NE(broken.Output.find("ZAR_RT.kmt map 5: the parent chain loops"), std::string::npos);
-  EXPECT_NE(broken.Output.find("Map0001.kmu event 2 page 1 line 1: common event 9 does not exist"), std::string::npos);
-  EXPECT_NE(broken.Output.find("Map0001.kmu event 2 page 1 line 3: map 99 does not exist"), std::string::npos);
+  EXPECT_NE(broken.Output.find("Map0001.kmu.ChipSetId: error: chip set 9 does not exist"), std::string::npos) << broken.Output;
+  EXPECT_NE(broken.Output.find("Map0001.kmu event 1 page 1.Condition: error: item 77 does not exist"), std::string::npos);
+  EXPECT_NE(broken.Output.find("ZAR_RT.kmt map 5: error: the parent chain loops"), std::string::npos);
+  EXPECT_NE(broken.Output.find("Map0001.kmu event 2 page 1 line 1: error: common event 9 does not exist"), std::string::npos);
+  EXPECT_NE(broken.Output.find("Map0001.kmu event 2 page 1 line 3: error: map 99 does not exist"), std::string::npos);
 
   TRun assets = RunTool("check " + Folder.string() + " --package " + Path("none"));
-  EXPECT_NE(assets.Output.find("KelChipSet 1.GraphicName: asset \"World\" is missing"), std::string::npos)
+  EXPECT_NE(assets.Output.find("ZAR_RT.kdb KelChipSet 1.GraphicName: error: asset \"World\" is missing"), std::string::npos)
       << assets.Output;
 }
 
@@ -273,4 +275,168 @@ TEST_F(Zartool, APackThatCannotBeWrittenIsAnErrorAndLeavesTheOldFile) {
   EXPECT_NE(full.Output.find("zartool: " + Path("out.kdb") + ": cannot write the file"), std::string::npos) << full.Output;
   std::ifstream kept(Path("out.kdb"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old");
+}
+
+namespace {
+
+using TLine = TKelEventScriptLine;
+
+// One planted fault: the lines that replace a script (the end line follows),
+// where the script is, and what the lint must say about which line.
+struct TPlanted {
+  const char* name;
+  std::vector<TLine> lines;
+  int line;
+  bool error;
+  std::string says;
+  enum { kMapEvent, kCommonEvent, kTroop } owner = kMapEvent;
+};
+
+}  // namespace
+
+// Each fault the lint knows, planted alone into a copy of the demo, is found
+// with its file, record, page and line; errors fail the check, warnings not.
+TEST_F(Zartool, CheckFindsEachPlantedScriptFaultAtItsPlace) {
+  if (!fs::exists(kDemo / "ZAR_RT.kdb")) GTEST_SKIP() << "the demo is not built";
+  const fs::path game = Folder / "game";
+  fs::copy(kDemo, game, fs::copy_options::recursive);
+  TRun clean = RunTool("check " + game.string());
+  ASSERT_EQ(clean.Status, 0) << clean.Output;
+  EXPECT_NE(clean.Output.find("0 error(s), 0 warning(s)"), std::string::npos) << clean.Output;
+
+  // The fault's map: the house; its first event's first page gets the lines.
+  TKelMap house;
+  house.LoadMap(kDemo, 4);
+  const auto& event = *house.Events.ItemAt(0);
+  const std::int32_t eventId = event.Key, pageId = event.Pages.ItemAt(0)->Key;
+  const std::string self = std::to_string(eventId);
+  auto line = [](std::int32_t code, std::vector<std::int32_t> params, std::string text = "", std::int32_t indent = 0) {
+    return TLine{.Code = code, .Indent = indent, .Text = std::move(text), .Params = std::move(params)};
+  };
+  const std::vector<TPlanted> cases = {
+      {"common event", {line(12330, {0, 999, 0})}, 1, true, "common event 999 does not exist"},
+      {"map event", {line(10110, {}, "Hi"), line(12330, {1, 999, 1})}, 2, true, "map event 999 does not exist on this map"},
+      {"page", {line(12330, {1, 10005, 9})}, 1, true, "page 9 of map event " + self + " does not exist"},
+      {"teleport map", {line(10810, {99, 1, 1})}, 1, true, "map 99 does not exist"},
+      {"teleport cell", {line(10810, {4, 500, 1})}, 1, true, "cell 500,1 is outside map 4"},
+      {"teleport folder", {line(10810, {0, 1, 1})}, 1, true, "map 0 is a folder of the map tree, not a map"},
+      {"teleport wall", {line(10810, {4, 0, 0})}, 1, false, "cell 0,0 of map 4 is not one the hero can stand on"},
+      {"vehicle map", {line(10850, {1, 0, 98, 1, 1})}, 1, true, "map 98 does not exist"},
+      {"item", {line(10320, {0, 0, 999, 0, 1})}, 1, true, "item 999 does not exist"},
+      {"skill", {line(10440, {0, 0, 0, 0, 998})}, 1, true, "skill 998 does not exist"},
+      {"hero", {line(10330, {0, 0, 997})}, 1, true, "hero 997 does not exist"},
+      {"troop", {line(10710, {0, 996, 0})}, 1, true, "troop 996 does not exist"},
+      {"state", {line(10480, {0, 0, 0, 995})}, 1, true, "state 995 does not exist"},
+      {"animation", {line(11210, {994})}, 1, true, "animation 994 does not exist"},
+      {"picture file", {line(11110, {1}, "NoSuchPicture")}, 1, true, "asset \"NoSuchPicture\" is missing from folder Picture"},
+      {"music", {line(11510, {}, "NoSuchMusic")}, 1, true, "asset \"NoSuchMusic\" is missing from folder Music"},
+      {"sound", {line(11550, {}, "NoSuchSound")}, 1, true, "asset \"NoSuchSound\" is missing from folder Sound"},
+      {"movie", {line(11560, {}, "NoSuchMovie")}, 1, true, "asset \"NoSuchMovie\" is missing from folder Movie"},
+      {"label", {line(12110, {1}), line(12120, {2})}, 2, true, "jump to label 2, which is not in the script"},
+      {"branch", {line(12010, {0, 1, 0}), line(10110, {}, "a", 1), line(22010, {}), line(10110, {}, "b", 1)}, 1, true,
+       "block opened here has no closing line (code 22011) at indent 0"},
+      {"loop", {line(10110, {}, "a"), line(12210, {}), line(12220, {}, "", 1)}, 2, true,
+       "loop opened here has no closing line (code 22210)"},
+      {"switch", {line(10210, {0, 5000, 5000, 0})}, 1, false, "switch 5000 is outside the database's 1.."},
+      {"variable", {line(10220, {1, 1, 7000, 0, 0, 1})}, 1, false, "variable 7000 is outside the database's 1.."},
+      {"picture number", {line(11130, {21})}, 1, true, "picture number 21 is outside 1..20"},
+      {"move route", {line(11330, {10001, 0, 0, 0, 0, 45})}, 1, true, "move route command 2 has the unknown code 45"},
+      {"unknown code", {line(19990, {})}, 1, false, "command code 19990 is unknown to the player"},
+      {"in a common event", {line(12330, {0, 993, 0})}, 1, true, "common event 993 does not exist", TPlanted::kCommonEvent},
+      {"in a troop", {line(10320, {0, 0, 992, 0, 1})}, 1, true, "item 992 does not exist", TPlanted::kTroop},
+  };
+  for (const auto& planted : cases) {
+    SCOPED_TRACE(planted.name);
+    for (const char* file : {"ZAR_RT.kdb", "Map0004.kmu"})
+      fs::copy_file(kDemo / file, game / file, fs::copy_options::overwrite_existing);
+    TKelEventScriptList* script = nullptr;
+    std::string place;
+    TKelMap map;
+    map.LoadMap(game, 4);
+    TKelDataBase database;
+    database.Load(game);
+    if (planted.owner == TPlanted::kMapEvent) {
+      script = &map.Events.ById(eventId).Pages.ById(pageId).Lines;
+      place = "Map0004.kmu event " + self + " page " + std::to_string(pageId);
+    } else if (planted.owner == TPlanted::kCommonEvent) {
+      auto& common = *database.KelCommonEvent.ItemAt(0);
+      script = &common.Lines;
+      place = "ZAR_RT.kdb common event " + std::to_string(common.Key);
+    } else {
+      auto& troop = *database.KelMonGroup.ItemAt(0);
+      ASSERT_GT(troop.Pages.Count(), 0);
+      script = &troop.Pages.ItemAt(0)->Lines;
+      place = "ZAR_RT.kdb troop " + std::to_string(troop.Key) + " page " + std::to_string(troop.Pages.ItemAt(0)->Key);
+    }
+    script->ClearLines();
+    for (const auto& planted_line : planted.lines) script->AddLine() = planted_line;
+    script->AddLine() = line(0, {});
+    if (std::string(planted.name) == "teleport wall") {
+      // An upper tile that no side may enter, at the cell the line names.
+      map.UpperLayer.SetTile(0, 0, kUpperTileBase + 143);
+      database.KelChipSet.ById(map.ChipSetId).UpperFlags[143] = 0;
+    }
+    map.SaveToFile(game / "Map0004.kmu");
+    database.SaveToFile(game / "ZAR_RT.kdb");
+
+    TRun run = RunTool("check " + game.string());
+    const std::string expected =
+        place + " line " + std::to_string(planted.line) + (planted.error ? ": error: " : ": warning: ") + planted.says;
+    EXPECT_NE(run.Output.find(expected), std::string::npos) << expected << "\n" << run.Output;
+    EXPECT_EQ(run.Status, planted.error ? 1 : 0) << run.Output;
+  }
+
+  // The same finding for editors: one JSON array of objects.
+  TRun json = RunTool("check " + game.string() + " --json");
+  auto findings = nlohmann::json::parse(json.Output);
+  ASSERT_TRUE(findings.is_array());
+  ASSERT_FALSE(findings.empty());
+  const auto& last = findings.back();
+  EXPECT_EQ(last["severity"], "error");
+  EXPECT_EQ(last["file"], "ZAR_RT.kdb");
+  EXPECT_TRUE(last["troop"].is_number());
+  EXPECT_TRUE(last["page"].is_number());
+  EXPECT_EQ(last["line"], 1);
+  EXPECT_EQ(last["message"], "item 992 does not exist");
+}
+
+// A whole game out to JSON and back: every data file comes back byte for
+// byte, from the plain dump and from the one with every default written.
+TEST_F(Zartool, UnpackThenPackGameGivesTheSameGame) {
+  if (!fs::exists(kDemo / "ZAR_RT.kdb")) GTEST_SKIP() << "the demo is not built";
+  for (const std::string defaults : {"", " --defaults"}) {
+    SCOPED_TRACE(defaults);
+    fs::remove_all(Folder / "json");
+    fs::remove_all(Folder / "game");
+    TRun unpack = RunTool("unpack " + kDemo.string() + " " + Path("json") + defaults);
+    ASSERT_EQ(unpack.Status, 0) << unpack.Output;
+    TRun pack = RunTool("pack-game " + Path("json") + " " + Path("game"));
+    ASSERT_EQ(pack.Status, 0) << pack.Output;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(kDemo)) {
+      std::string extension = entry.path().extension().string();
+      if (extension != ".kdb" && extension != ".kmt" && extension != ".kmu") continue;
+      ++files;
+      EXPECT_TRUE(fs::exists(Folder / "json" / (entry.path().filename().string() + ".json"))) << entry.path();
+      EXPECT_EQ(ReadWholeFile((Folder / "game" / entry.path().filename()).string()), ReadWholeFile(entry.path().string()))
+          << entry.path();
+    }
+    EXPECT_GE(files, 3);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder / "game"), fs::directory_iterator()), files);
+  }
+  // The defaults form names fields the plain one leaves out.
+  TRun plain = RunTool("dump " + (kDemo / "ZAR_RT.kdb").string());
+  TRun full = RunTool("dump " + (kDemo / "ZAR_RT.kdb").string() + " --defaults");
+  auto plainHero = nlohmann::json::parse(plain.Output)["KelPlayer"]["1"];
+  auto fullHero = nlohmann::json::parse(full.Output)["KelPlayer"]["1"];
+  EXPECT_GT(fullHero.size(), plainHero.size());
+  for (const auto& [name, value] : plainHero.items()) EXPECT_EQ(fullHero[name], value) << name;
+
+  TRun empty = RunTool("pack-game " + Path("nothing-here") + " " + Path("out"));
+  EXPECT_EQ(empty.Status, 1);
+  EXPECT_NE(empty.Output.find("not a folder"), std::string::npos) << empty.Output;
+  fs::create_directories(Folder / "bare");
+  TRun bare = RunTool("unpack " + Path("bare") + " " + Path("out"));
+  EXPECT_EQ(bare.Status, 1);
+  EXPECT_NE(bare.Output.find("no database, map-tree or map files"), std::string::npos) << bare.Output;
 }

@@ -266,7 +266,7 @@ TJson TJsonCodec::RecordToJson(TCatalogBaseItem& record) const {
   for (int id = 1; id <= kMaxFieldId; ++id) {
     v.Reset();
     record.DescribeField(id, v, false);
-    if (v.Kind == fkNone || v.Derived || HoldsDefault(v)) continue;
+    if (v.Kind == fkNone || v.Derived || (!WriteDefaults_ && HoldsDefault(v))) continue;
     json[v.Name] = FieldToJson(v);
   }
   if (!record.UnknownChunks.empty()) {

@@ -24,6 +24,9 @@ class TJsonCodec {
  public:
   explicit TJsonCodec(const TTextCodec& text) : Text_(text) {}
 
+  // Every field of every record, also those holding their default value.
+  void SetWriteDefaults(bool on) { WriteDefaults_ = on; }
+
   TJson RecordToJson(TCatalogBaseItem& record) const;
   TJson ListToJson(TCatalog& list) const;
   void RecordFromJson(TCatalogBaseItem& record, const TJson& json, const std::string& where) const;
@@ -42,6 +45,7 @@ class TJsonCodec {
   TJson BlockToJson(const std::uint8_t* data, std::size_t size, TCatalogElement element) const;
   std::string BlockFromJson(const TJson& json, TCatalogElement element, const std::string& where) const;
   const TTextCodec& Text_;
+  bool WriteDefaults_ = false;
 };
 
 // A JSON document as pack reads it. Nesting deeper than any data file needs is

@@ -2,7 +2,11 @@
 // map files as JSON, packs JSON back into them, checks a game folder for
 // broken references, and converts pictures.
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -27,11 +31,17 @@ constexpr std::size_t kMaxJsonFileBytes = 4 * kMaxDataFileBytes;
 const char kUsage[] =
     "usage: zartool COMMAND ...\n"
     "\n"
-    "  dump FILE [--encoding CP]   a database, map-tree or map file as JSON on stdout\n"
+    "  dump FILE [--encoding CP] [--defaults]\n"
+    "                              a database, map-tree or map file as JSON on stdout;\n"
+    "                              --defaults writes every field, defaults included\n"
     "  pack FILE.json -o OUT [--encoding CP]\n"
     "                              the reverse: JSON back into the file it describes\n"
-    "  check GAMEDIR [--package DIR] [--no-assets]\n"
-    "                              broken references and missing assets; exit 1 when any\n"
+    "  unpack GAMEDIR OUTDIR       the database, map tree and every map of a game as JSON\n"
+    "                              files in OUTDIR, each named like its file plus .json\n"
+    "  pack-game SRCDIR GAMEDIR    every such JSON file of SRCDIR packed into GAMEDIR\n"
+    "  check GAMEDIR [--package DIR] [--no-assets] [--json]\n"
+    "                              a lint: broken references, missing assets and script\n"
+    "                              faults with file, record, page and line; exit 1 on errors\n"
     "  convert IN OUT              pictures between XYZ, PNG and bitmap by OUT's extension\n"
     "\n"
     "Text is converted between the game's code page (default CP932) and UTF-8; bytes\n"
@@ -48,6 +58,8 @@ struct TArguments {
   std::string Output;
   std::string Package;
   bool NoAssets = false;
+  bool Json = false;
+  bool Defaults = false;
 };
 
 // Options take their value from the next argument; nullopt-like false on error.
@@ -68,6 +80,10 @@ bool ParseArguments(int argc, char** argv, TArguments& arguments, std::string& p
       if (!value(arguments.Output)) return false;
     } else if (argument == "--package") {
       if (!value(arguments.Package)) return false;
+    } else if (argument == "--defaults") {
+      arguments.Defaults = true;
+    } else if (argument == "--json") {
+      arguments.Json = true;
     } else if (argument == "--no-assets") {
       arguments.NoAssets = true;
     } else if (argument.starts_with("-") && argument != "-") {
@@ -84,40 +100,96 @@ int Dump(const TArguments& arguments) {
   if (arguments.Positional.size() != 1) return UsageError("dump takes one FILE");
   TTextCodec text(arguments.Encoding);
   TJsonCodec codec(text);
+  codec.SetWriteDefaults(arguments.Defaults);
   const std::string& file = arguments.Positional[0];
   TJson json = codec.FileToJson(ReadWholeFile(file), file);
   std::cout << FormatJson(json);
   return 0;
 }
 
-int Pack(const TArguments& arguments) {
-  if (arguments.Positional.size() != 1) return UsageError("pack takes one FILE.json");
-  if (arguments.Output.empty()) return UsageError("pack needs -o OUT");
-  const std::string& input = arguments.Positional[0];
+namespace fs = std::filesystem;
+
+// The JSON file `input` packed into `output`, never writing a file that the
+// player could not read back.
+void PackFile(const fs::path& input, const fs::path& output, const std::string& encoding) {
   const std::string document = ReadRegularTextFile(input, kMaxJsonFileBytes);  // its errors name the file
   TJson json;
   try {
     json = ParseJsonDocument(document);
   } catch (const EJsonError& e) {
-    throw std::runtime_error(input + ": " + e.what());
+    throw std::runtime_error(input.string() + ": " + e.what());
   }
-  TTextCodec text(arguments.Encoding);
+  TTextCodec text(encoding);
   TJsonCodec codec(text);
   std::vector<std::uint8_t> bytes;
   try {
     bytes = codec.FileFromJson(json);
   } catch (const EJsonError& e) {
-    throw std::runtime_error(input + ": " + e.what());
+    throw std::runtime_error(input.string() + ": " + e.what());
   } catch (const EKelDataError& e) {
-    throw std::runtime_error(input + ": " + e.what());
+    throw std::runtime_error(input.string() + ": " + e.what());
   }
-  // Never write a file that the player could not read back.
   try {
-    codec.FileToJson(bytes, arguments.Output);
+    codec.FileToJson(bytes, output.string());
   } catch (const std::exception& e) {
-    throw std::runtime_error(input + ": the packed file would not load: " + e.what());
+    throw std::runtime_error(input.string() + ": the packed file would not load: " + e.what());
   }
-  WriteWholeFile(arguments.Output, bytes);
+  WriteWholeFile(output, bytes);
+}
+
+int Pack(const TArguments& arguments) {
+  if (arguments.Positional.size() != 1) return UsageError("pack takes one FILE.json");
+  if (arguments.Output.empty()) return UsageError("pack needs -o OUT");
+  PackFile(arguments.Positional[0], arguments.Output, arguments.Encoding);
+  return 0;
+}
+
+bool IsDataFileName(const fs::path& path) {
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".kdb" || extension == ".kmt" || extension == ".kmu";
+}
+
+// The regular files of a folder in name order, so that runs are repeatable.
+std::vector<fs::path> FilesOf(const fs::path& folder) {
+  if (!fs::is_directory(folder)) throw std::runtime_error(folder.string() + ": not a folder");
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+int Unpack(const TArguments& arguments) {
+  if (arguments.Positional.size() != 2) return UsageError("unpack takes GAMEDIR OUTDIR");
+  const fs::path out = arguments.Positional[1];
+  TTextCodec text(arguments.Encoding);
+  TJsonCodec codec(text);
+  codec.SetWriteDefaults(arguments.Defaults);
+  int count = 0;
+  fs::create_directories(out);
+  for (const auto& file : FilesOf(arguments.Positional[0])) {
+    if (!IsDataFileName(file)) continue;
+    std::string json = FormatJson(codec.FileToJson(ReadWholeFile(file), file.string()));
+    std::ofstream(out / (file.filename().string() + ".json"), std::ios::binary) << json;
+    ++count;
+  }
+  if (count == 0) throw std::runtime_error(arguments.Positional[0] + ": no database, map-tree or map files");
+  std::cout << count << " files unpacked\n";
+  return 0;
+}
+
+int PackGame(const TArguments& arguments) {
+  if (arguments.Positional.size() != 2) return UsageError("pack-game takes SRCDIR GAMEDIR");
+  const fs::path game = arguments.Positional[1];
+  fs::create_directories(game);
+  int count = 0;
+  for (const auto& file : FilesOf(arguments.Positional[0])) {
+    if (file.extension() != ".json" || !IsDataFileName(file.stem())) continue;
+    PackFile(file, game / file.stem(), arguments.Encoding);
+    ++count;
+  }
+  if (count == 0) throw std::runtime_error(arguments.Positional[0] + ": no *.kdb.json, *.kmt.json or *.kmu.json files");
   return 0;
 }
 
@@ -127,10 +199,18 @@ int Check(const TArguments& arguments) {
   options.GameFolder = arguments.Positional[0];
   options.PackageFolder = arguments.Package;
   options.CheckAssets = !arguments.NoAssets;
-  auto problems = CheckGame(options);
-  for (const auto& problem : problems) std::cout << problem << "\n";
-  if (problems.empty()) std::cout << "no broken references\n";
-  return problems.empty() ? 0 : 1;
+  auto findings = CheckGame(options);
+  int errors = 0;
+  for (const auto& finding : findings) errors += finding.Error ? 1 : 0;
+  if (arguments.Json) {
+    TJson list = TJson::array();
+    for (const auto& finding : findings) list.push_back(finding.Json());
+    std::cout << list.dump(2) << "\n";
+  } else {
+    for (const auto& finding : findings) std::cout << finding.Text() << "\n";
+    std::cout << errors << " error(s), " << findings.size() - errors << " warning(s)\n";
+  }
+  return errors == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -162,6 +242,8 @@ int main(int argc, char** argv) {
     if (command == "dump") return Dump(arguments);
     if (command == "pack") return Pack(arguments);
     if (command == "check") return Check(arguments);
+    if (command == "unpack") return Unpack(arguments);
+    if (command == "pack-game") return PackGame(arguments);
   } catch (const std::exception& e) {
     std::cerr << "zartool: " << e.what() << "\n";
     return 1;
