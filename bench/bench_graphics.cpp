@@ -169,16 +169,6 @@ const std::vector<std::uint8_t>& TestPng() {
   return file;
 }
 
-void BM_DecodePng(benchmark::State& state) {
-  const auto& file = TestPng();
-  for (auto _ : state) {
-    TVantraBitmap bitmap;
-    ReadPng(bitmap, file);
-    benchmark::DoNotOptimize(bitmap.Pixels.data());
-  }
-  state.SetBytesProcessed(state.iterations() * kWidth * kHeight);
-}
-BENCHMARK(BM_DecodePng);
 
 struct TMemorySource {
   const std::vector<std::uint8_t>* File;
@@ -191,20 +181,42 @@ void ReadBytes(png_structp png, png_bytep data, png_size_t length) {
   source->Offset += length;
 }
 
+void DecodeWithLibpng(const std::vector<std::uint8_t>& file, std::vector<std::uint8_t>& pixels) {
+  TMemorySource source{&file, 0};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_read_fn(png, &source, ReadBytes);
+  png_read_info(png, info);
+  for (int y = 0; y < kHeight; ++y) png_read_row(png, pixels.data() + y * kWidth, nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+}
+
+// Our decoding as a share of libpng's time for the same file in the same run.
+void BM_DecodePng(benchmark::State& state) {
+  const auto& file = TestPng();
+  const double start = CpuSeconds();
+  for (auto _ : state) {
+    TVantraBitmap bitmap;
+    ReadPng(bitmap, file);
+    benchmark::DoNotOptimize(bitmap.Pixels.data());
+  }
+  const double ours = (CpuSeconds() - start) / static_cast<double>(state.iterations());
+  state.SetBytesProcessed(state.iterations() * kWidth * kHeight);
+  std::vector<std::uint8_t> pixels(kWidth * kHeight);
+  constexpr int kRounds = 200;
+  const double libpngStart = CpuSeconds();
+  for (int i = 0; i < kRounds; ++i) DecodeWithLibpng(file, pixels);
+  const double share = ours / ((CpuSeconds() - libpngStart) / kRounds);
+  state.counters["of_libpng"] = share;
+  state.SetLabel(std::string("goal <= 1.0 of libpng") + (share <= 1.0 ? "" : " (MISSED)"));
+}
+BENCHMARK(BM_DecodePng);
+
 void BM_DecodePngLibpng(benchmark::State& state) {
   const auto& file = TestPng();
   std::vector<std::uint8_t> pixels(kWidth * kHeight);
-  for (auto _ : state) {
-    TMemorySource source{&file, 0};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_read_fn(png, &source, ReadBytes);
-    png_read_info(png, info);
-    for (int y = 0; y < kHeight; ++y) png_read_row(png, pixels.data() + y * kWidth, nullptr);
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    benchmark::DoNotOptimize(pixels.data());
-  }
+  for (auto _ : state) DecodeWithLibpng(file, pixels);
   state.SetBytesProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(BM_DecodePngLibpng);
