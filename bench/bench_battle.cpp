@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "FrameCopy.h"
 #include "graphics/VantraDraw.h"
 #include "platform/HeadlessPlatform.h"
 #include "shell/GameMain.h"
@@ -35,10 +36,14 @@ void BM_HeadlessBattleTest(benchmark::State& state) {
   std::string script;
   for (int frame = 60; frame < 20000; frame += 12) script += std::to_string(frame) + " Return\n";
   std::uint64_t frames = 0;
+  const double start = CpuSeconds();
   for (auto _ : state) frames += PlayBattleTest(script);
+  const double perFrame = (CpuSeconds() - start) / static_cast<double>(frames);
   state.SetItemsProcessed(static_cast<std::int64_t>(frames));
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-  state.SetLabel("items/s = frames per second");
+  // A battle frame, its rules and the start-up included; set from the first
+  // measurement (about 33 copies on a loaded machine).
+  ReportFrameCopies(state, perFrame, 40);
 }
 BENCHMARK(BM_HeadlessBattleTest)->Unit(benchmark::kMillisecond);
 

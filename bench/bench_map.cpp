@@ -5,9 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "FrameCopy.h"
 #include "data/LD_DataBase.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -114,23 +117,6 @@ struct BusyMap {
   std::unique_ptr<TKelgSaveData> save;
 };
 
-// Processor time of this process: the machine is shared, so wall time
-// would measure the neighbours.
-double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
-
-double SecondsPerFullFrameCopy() {
-  TVantraBoard source(320, 240), target(320, 240);
-  source.FillRect({0, 0, 320, 240}, {12, 34, 56});
-  constexpr int kCopies = 20000;
-  const double start = CpuSeconds();
-  for (int i = 0; i < kCopies; ++i) {
-    target.CopyRect(0, 0, {0, 0, 320, 240}, source);
-    benchmark::DoNotOptimize(target.ScanLine(0));
-    benchmark::ClobberMemory();
-  }
-  return (CpuSeconds() - start) / kCopies;
-}
-
 void BM_MapFrame(benchmark::State& state) {
   BusyMap busy;
   TVantraBoard board(320, 240);
@@ -139,8 +125,7 @@ void BM_MapFrame(benchmark::State& state) {
     busy.Frame(board);
     benchmark::DoNotOptimize(board.ScanLine(0));
   }
-  const double perFrame = (CpuSeconds() - start) / static_cast<double>(state.iterations());
-  state.counters["full_frame_copies"] = perFrame / SecondsPerFullFrameCopy();
+  ReportFrameCopies(state, (CpuSeconds() - start) / static_cast<double>(state.iterations()), 5);
 }
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMicrosecond);
 
@@ -154,10 +139,30 @@ void BM_MapFrameWithEffects(benchmark::State& state) {
     busy.Frame(board);
     benchmark::DoNotOptimize(board.ScanLine(0));
   }
-  const double perFrame = (CpuSeconds() - start) / static_cast<double>(state.iterations());
-  state.counters["full_frame_copies"] = perFrame / SecondsPerFullFrameCopy();
+  // Set from the first measurements (115 to 145 copies on a loaded machine).
+  ReportFrameCopies(state, (CpuSeconds() - start) / static_cast<double>(state.iterations()), 150);
 }
 BENCHMARK(BM_MapFrameWithEffects)->Unit(benchmark::kMicrosecond);
+
+// A transfer's loading: the map file, its chip set and the character sets
+// its events show, round the game's maps in turn. Each map is read alone,
+// so this does not grow with their number.
+void BM_MapTransfer(benchmark::State& state) {
+  BusyMap busy;
+  std::vector<int> maps;
+  for (const auto& entry : std::filesystem::directory_iterator(ZAR_BINARY_DIR "/demo")) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == 11 && name.starts_with("Map") && name.ends_with(".kmu")) maps.push_back(std::stoi(name.substr(3, 4)));
+  }
+  std::size_t next = 0;
+  for (auto _ : state) {
+    busy.save->Party.SetPosition(maps[next++ % maps.size()], 0, 0);
+    busy.save->Map.LoadMap(false);
+  }
+  state.counters["maps"] = static_cast<double>(maps.size());
+  state.SetLabel("goal <= 5 ms");
+}
+BENCHMARK(BM_MapTransfer)->Unit(benchmark::kMillisecond);
 
 void BM_FullFrameCopy(benchmark::State& state) {
   TVantraBoard source(320, 240), target(320, 240);

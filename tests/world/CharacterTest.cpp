@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "WorldFixture.h"
@@ -418,6 +419,47 @@ TEST_F(CharacterDrawing, TransparencyAndBushDepthSetTheOpacityOfTheRows) {
     }
     EXPECT_EQ(board.Pixel(11, 20), 0);
     EXPECT_EQ(board.Pixel(24, 7), 0);
+  }
+}
+
+// The first draw of a sheet goes through the board's plain drawing; from the
+// third on, its ready 16-bit pixels are copied instead. Over many random
+// sheets, places (clipped at every edge), bush depths and transparencies the
+// two must leave the same picture.
+TEST(CharSetCache, ReadyPixelsDrawTheSameAsPlainDrawing) {
+  AssetFolders folders;
+  TKelCharSetGraphic cache(folders);
+  std::mt19937 random(26);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  TVantraBitmap picture;
+  picture.SetFormat(288, 256, 8);
+  for (int scene = 0; scene < 300; ++scene) {
+    for (int i = 1; i < 256; ++i)
+      picture.Palette[i] = {static_cast<std::uint8_t>(pick(0, 255)), static_cast<std::uint8_t>(pick(0, 255)),
+                            static_cast<std::uint8_t>(pick(0, 255))};
+    // Holes in runs of every length, as sprites have them.
+    const int holes = pick(0, 100);
+    for (std::size_t p = 0; p < picture.Pixels.size();) {
+      const bool hole = pick(0, 99) < holes;
+      for (int run = pick(1, 12); run > 0 && p < picture.Pixels.size(); --run, ++p)
+        picture.Pixels[p] = hole ? 0 : static_cast<std::uint8_t>(pick(1, 255));
+    }
+    cache.LoadPicture("Random", picture);
+    cache.ColorKey = pick(0, 3) != 0;
+    cache.Transparency = pick(0, 3) == 0 ? pick(1, 7) : 0;
+    const int x = pick(-20, 60), y = pick(-10, 70), bush = pick(0, 4) == 0 ? pick(1, 3) : 0;
+    const int frame = pick(0, 3), facing = pick(0, 3), character = pick(0, 7);
+    TVantraBoard plain(48, 48), ready(48, 48), scratch(48, 48);
+    for (int row = 0; row < 48; ++row)
+      for (int column = 0; column < 48; ++column)
+        plain.ScanLine(row)[column] = ready.ScanLine(row)[column] = static_cast<std::uint16_t>(pick(0, 0xFFFF));
+    cache.DrawCharacter(plain, x, y, bush, frame, facing, character, 0);
+    cache.DrawCharacter(scratch, x, y, bush, frame, facing, character, 0);
+    cache.DrawCharacter(ready, x, y, bush, frame, facing, character, 0);
+    for (int row = 0; row < 48; ++row)
+      ASSERT_EQ(std::vector<std::uint16_t>(plain.ScanLine(row), plain.ScanLine(row) + 48),
+                std::vector<std::uint16_t>(ready.ScanLine(row), ready.ScanLine(row) + 48))
+          << "scene " << scene << ", row " << row;
   }
 }
 
