@@ -46,10 +46,12 @@ const std::string kTool = ZAR_BINARY_DIR "/bin/zartool";
 // Every run is several times slower under the sanitizers: fewer mutants, longer
 // limits; memory is limited by ASAN_OPTIONS (hard_rss_limit_mb), as the
 // sanitizers reserve more address space than any limit on it would allow.
-constexpr int kDefaultMutants = 25;
+// The counts keep a clean clone's whole test run well inside CI's time;
+// `./dev sweep N` runs more.
+constexpr int kDefaultMutants = 10;
 constexpr auto kTimeLimit = std::chrono::seconds(120);
 #else
-constexpr int kDefaultMutants = 100;
+constexpr int kDefaultMutants = 40;
 constexpr auto kTimeLimit = std::chrono::seconds(30);
 constexpr rlim_t kMemoryLimitMb = 2048;
 #endif
