@@ -35,14 +35,6 @@ std::string EscapeAt(int frame) {
          " Return\n";
 }
 
-// With ZAR_WRITE_GOLDEN=folder the picture is written there for review.
-void Review(const ReplayRun& run, const std::string& name) {
-  if (const char* folder = std::getenv("ZAR_WRITE_GOLDEN")) {
-    WriteBoardPng(run.board, std::string(folder) + "/" + name + ".png");
-    std::printf("%s: 0x%016llxull\n", name.c_str(), static_cast<unsigned long long>(BoardHash(run.board)));
-  }
-}
-
 // The demo copied to a folder of its own, with its database or a map changed.
 fs::path PatchedDemo(const std::string& name, const std::function<void(TKelDataBase&)>& database,
                      const std::function<void(TKelMap&)>& meadow = nullptr) {

@@ -21,14 +21,6 @@ std::string Decide(int from, int to) {
   return keys;
 }
 
-// With ZAR_WRITE_GOLDEN=folder the picture is written there for review.
-void Review(const ReplayRun& run, const std::string& name) {
-  if (const char* folder = std::getenv("ZAR_WRITE_GOLDEN")) {
-    WriteBoardPng(run.board, std::string(folder) + "/" + name + ".png");
-    std::printf("%s: 0x%016llxull\n", name.c_str(), static_cast<unsigned long long>(BoardHash(run.board)));
-  }
-}
-
 const std::vector<std::string> kWardenTest = {"BattleTest", "x", "Window", "50"};
 
 const nlohmann::json& Warden(const ReplayRun& run) { return run.state["Battle"]["Enemies"]["1"]; }

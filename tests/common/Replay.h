@@ -3,6 +3,8 @@
 // `zarplayer --headless` does, and keeps what a test wants to look at.
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -12,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "graphics/VantraDraw.h"
+#include "graphics/VantraPng.h"
 #include "platform/HeadlessPlatform.h"
 #include "shell/GameMain.h"
 #include "shell/Melvox.h"
@@ -70,6 +73,15 @@ inline std::uint64_t BoardHash(const TVantraBoard& board) {
       hash = (hash ^ (board.Pixel(x, y) >> 8)) * 1099511628211ull;
     }
   return hash;
+}
+
+// With ZAR_WRITE_GOLDEN set to a folder, a reviewed picture is written there
+// with its hash, for looking at it before its hash is committed.
+inline void Review(const ReplayRun& run, const std::string& name) {
+  if (const char* folder = std::getenv("ZAR_WRITE_GOLDEN")) {
+    WriteBoardPng(run.board, std::string(folder) + "/" + name + ".png");
+    std::printf("%s: 0x%016llxull\n", name.c_str(), static_cast<unsigned long long>(BoardHash(run.board)));
+  }
 }
 
 // The demo's program built and shown headless, without running the loop:

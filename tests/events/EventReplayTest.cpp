@@ -14,13 +14,6 @@ const std::string kNewGame = "385 Return\n";
 const std::string kToElder = kNewGame + "520 Left 40\n610 Up 24\n670 Return\n";
 const std::string kToSage = kNewGame + "500 Right 40\n590 Up 32\n670 Return\n";
 
-void Review(const ReplayRun& run, const std::string& name) {
-  if (const char* folder = std::getenv("ZAR_WRITE_GOLDEN")) {
-    WriteBoardPng(run.board, std::string(folder) + "/" + name + ".png");
-    std::printf("%s: 0x%016llxull\n", name.c_str(), static_cast<unsigned long long>(BoardHash(run.board)));
-  }
-}
-
 TEST(Events, TheElderTalksAndHisSwitchTurnsHisPage) {
   const ReplayRun talking = Replay(760, kToElder);
   ASSERT_EQ(talking.error, "");

@@ -34,14 +34,6 @@ void ExpectAt(const nlohmann::json& character, Place place) {
   EXPECT_EQ(character["Y"], place.y);
 }
 
-// With ZAR_WRITE_GOLDEN=folder the picture is written there for review.
-void Review(const ReplayRun& run, const std::string& name) {
-  if (const char* folder = std::getenv("ZAR_WRITE_GOLDEN")) {
-    WriteBoardPng(run.board, std::string(folder) + "/" + name + ".png");
-    std::printf("%s: 0x%016llxull\n", name.c_str(), static_cast<unsigned long long>(BoardHash(run.board)));
-  }
-}
-
 TEST(FieldReplay, TheHeroWalksByTheKeysAndStopsAtWalls) {
   struct Case {
     const char* keys;

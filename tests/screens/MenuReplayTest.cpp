@@ -61,14 +61,6 @@ std::function<void(const TKelProgram&)> Hurt(bool alexDead) {
   };
 }
 
-// With ZAR_WRITE_GOLDEN=folder the picture is written there for review.
-void Review(const ReplayRun& run, const std::string& name) {
-  if (const char* folder = std::getenv("ZAR_WRITE_GOLDEN")) {
-    WriteBoardPng(run.board, std::string(folder) + "/" + name + ".png");
-    std::printf("%s: 0x%016llxull\n", name.c_str(), static_cast<unsigned long long>(BoardHash(run.board)));
-  }
-}
-
 // Item list positions (two columns, id order): 0 Potion, 1 Ether, 2 Hi-Potion,
 // 3 Phoenix Leaf, 4 Antidote, 5 Tome of Warp, 6 Power Seed, 7 Exit Wing,
 // 8 Herb Pouch, 9 Signal Torch, 10 Iron Sword ... Bryn's skills after the kit:

@@ -35,13 +35,6 @@ nlohmann::json Comparable(nlohmann::json state) {
   return state;
 }
 
-void Review(const ReplayRun& run, const std::string& name) {
-  if (const char* folder = std::getenv("ZAR_WRITE_GOLDEN")) {
-    WriteBoardPng(run.board, std::string(folder) + "/" + name + ".png");
-    std::printf("%s: 0x%016llxull\n", name.c_str(), static_cast<unsigned long long>(BoardHash(run.board)));
-  }
-}
-
 // Saves made directly: slot and the save time each one's header carries.
 void MakeSaves(const ScratchGame& copy, std::initializer_list<std::pair<int, double>> saves, int lastSaveSlot = 1) {
   DemoProgram demo(copy.Folder);

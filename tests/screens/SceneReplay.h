@@ -9,15 +9,6 @@
 #include "common/Replay.h"
 #include "graphics/VantraPng.h"
 
-// With ZAR_WRITE_GOLDEN set to a folder, the board goes there as a PNG to be
-// looked at, and its hash is printed for the test.
-inline void Review(const ReplayRun& run, const std::string& name) {
-  if (const char* folder = std::getenv("ZAR_WRITE_GOLDEN")) {
-    WriteBoardPng(run.board, std::string(folder) + "/" + name + ".png");
-    std::printf("%s: 0x%016llxull\n", name.c_str(), static_cast<unsigned long long>(BoardHash(run.board)));
-  }
-}
-
 // Keys pressed one at a time, 10 frames apart.
 inline std::string Keys(std::initializer_list<const char*> keys, int from = 540) {
   std::string script;

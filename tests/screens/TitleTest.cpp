@@ -16,14 +16,6 @@ namespace {
 constexpr int kTitleFadedIn = 20 + 10 + 3 * 100 + 34;
 constexpr int kWindowOpen = kTitleFadedIn + 8;
 
-// Writes the picture for review when ZAR_WRITE_GOLDEN names a folder.
-void Review(const ReplayRun& run, const std::string& name) {
-  if (const char* folder = std::getenv("ZAR_WRITE_GOLDEN")) {
-    WriteBoardPng(run.board, std::string(folder) + "/" + name + ".png");
-    std::printf("%s: 0x%016llxull\n", name.c_str(), static_cast<unsigned long long>(BoardHash(run.board)));
-  }
-}
-
 TEST(Title, FirstStartShowsThreeLogosThenTheTitleWindow) {
   const ReplayRun logo = Replay(20 + 10 + 10 + 30);
   ASSERT_EQ(logo.error, "");

@@ -54,13 +54,6 @@ std::vector<int> Members(const ReplayRun& run) {
   return ids;
 }
 
-void Review(const ReplayRun& run, const std::string& name) {
-  if (const char* folder = std::getenv("ZAR_WRITE_GOLDEN")) {
-    WriteBoardPng(run.board, std::string(folder) + "/" + name + ".png");
-    std::printf("%s: 0x%016llxull\n", name.c_str(), static_cast<unsigned long long>(BoardHash(run.board)));
-  }
-}
-
 TEST(SquareReplay, TheChestGivesItsKeyAndGoldOnce) {
   Keys keys = ToSquare();
   ToChest(keys);

@@ -24,14 +24,6 @@ namespace {
 
 const std::vector<std::string> kTestPlay = {"TestPlay", "x", "Window"};
 
-// With ZAR_WRITE_GOLDEN=folder the picture is written there for review.
-void Review(const ReplayRun& run, const std::string& name) {
-  if (const char* folder = std::getenv("ZAR_WRITE_GOLDEN")) {
-    WriteBoardPng(run.board, std::string(folder) + "/" + name + ".png");
-    std::printf("%s: 0x%016llxull\n", name.c_str(), static_cast<unsigned long long>(BoardHash(run.board)));
-  }
-}
-
 // Keys as the replay takes them, each step a number of frames after the last.
 struct Keys {
   Keys& Then(std::uint64_t gap, const std::string& keys, int hold = 1) {
