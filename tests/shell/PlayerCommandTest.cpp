@@ -89,6 +89,16 @@ TEST_F(PlayerCommand, MissingPackageStopsBeforeAnyWindow) {
   EXPECT_NE(named.output.find("the run-time package folder " + (dir / "nowhere").string() +
                               " (named by ZARKIT_PACKAGE) does not exist"),
             std::string::npos) << named.output;
+
+  const fs::path config = dir / "zarkit" / "zarkit.ini";
+  fs::create_directories(config.parent_path());
+  std::ofstream(config) << "[ZAR_RT]\nRuntimePackagePath=" << (dir / "game" / "ZAR_RT.kdb").string() << "\n";
+  const CommandResult configured = RunCommand("env -u ZARKIT_PACKAGE XDG_CONFIG_HOME=" + dir.string() + " " + player);
+  EXPECT_EQ(configured.status, 1);
+  EXPECT_NE(configured.output.find("zarplayer: Zarkit Runtime Package Setup: the run-time package folder " +
+                                   (dir / "game" / "ZAR_RT.kdb").string() + " (named by RuntimePackagePath in " +
+                                   config.string() + ") is not a folder"),
+            std::string::npos) << configured.output;
 }
 
 TEST_F(PlayerCommand, AFolderWithoutAGameIsNamedWithWhatIsWrong) {
@@ -147,28 +157,55 @@ TEST_F(PlayerCommand, GameDataNeverOpensAFileOutsideTheGame) {
   }
 }
 
+// Every reason the player stops at start-up (a new game included) is an
+// error of the lint too.
 TEST_F(PlayerCommand, TheDataToolFindsWhatStopsThePlayerAtStartUp) {
+  using TEdit = std::function<void(nlohmann::json&)>;
   struct Case {
     const char* name;
-    std::function<void(nlohmann::json&)> editDataBase, editTree;
+    TEdit editDataBase, editTree;
+    std::function<void(const fs::path& game)> alter;  // after the copy, if any
+    const char* words;                                 // the player's positional words
     const char* playerSays;
     const char* checkSays;
   };
+  const auto startMap = [](const std::function<void(TKelMap&)>& edit) {
+    return [edit](const fs::path& game) {
+      TKelMap map;
+      map.LoadMap(game, 1);
+      edit(map);
+      map.SaveToFile(game / "Map0001.kmu");
+    };
+  };
   const Case cases[] = {
-      {"no system graphic", [](nlohmann::json& db) { db["KelSystem"]["SystemName"] = ""; }, {},
+      {"no system graphic", [](nlohmann::json& db) { db["KelSystem"]["SystemName"] = ""; }, {}, {}, "TestPlay",
        "No system graphic", "KelSystem.SystemName: error: no system graphic is named"},
-      {"no start position", {}, [](nlohmann::json& tree) { tree["StartPosition"]["PartyMapId"] = 0; },
+      {"system graphic missing", [](nlohmann::json& db) { db["KelSystem"]["SystemName"] = "Nowhere"; }, {}, {},
+       "TestPlay", "missing picture System/Nowhere", "KelSystem.SystemName: error: missing picture System/Nowhere"},
+      // The hidden title is loaded all the same.
+      {"no title picture, title hidden", [](nlohmann::json& db) { db["KelSystem"]["TitleName"] = ""; }, {}, {},
+       "TestPlay HideTitle", "no picture named for Title", "KelSystem.TitleName: error: no title picture is named"},
+      {"no start position", {}, [](nlohmann::json& tree) { tree["StartPosition"]["PartyMapId"] = 0; }, {}, "TestPlay",
        "Create Start Party Position", "ZAR_RT.kmt StartPosition.PartyMapId: error: no start position is set"},
+      {"start map not in the tree", {}, [](nlohmann::json& tree) { tree["StartPosition"]["PartyMapId"] = 999; }, {},
+       "TestPlay", "Map0999.kmu: cannot open the file", "StartPosition.PartyMapId: error: map 999 does not exist"},
+      {"start map's file missing", {}, {}, [](const fs::path& game) { fs::remove(game / "Map0001.kmu"); }, "TestPlay",
+       "Map0001.kmu: cannot open the file", "Map0001.kmu: error: "},
+      {"start map's chip set missing", {}, {}, startMap([](TKelMap& map) { map.ChipSetId = 99; }), "TestPlay",
+       "Invalid ChipSet", "Map0001.kmu.ChipSetId: error: chip set 99 does not exist"},
+      {"battle test's hero missing", [](nlohmann::json& db) { db["KelSystem"]["TestParty"]["1"]["HeroId"] = 77; }, {}, {},
+       "BattleTest x Window 1", "Invalid Hero", "KelSystem.TestParty 1: error: hero 77 does not exist"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path game = dir / "game";
     fs::remove_all(game);
     CopyDemoWith(game, c.editDataBase ? c.editDataBase : [](nlohmann::json&) {}, c.editTree);
+    if (c.alter) c.alter(game);
     // Past the title: a new game begins at the start position.
     std::ofstream(dir / "keys.txt") << "150 Return\n";
     const CommandResult play = RunCommand(kPlayer + " --headless --frames 400 --game " + game.string() + " --input " +
-                                          (dir / "keys.txt").string() + " TestPlay");
+                                          (dir / "keys.txt").string() + " " + c.words);
     EXPECT_EQ(play.status, 1) << play.output;
     EXPECT_NE(play.output.find(c.playerSays), std::string::npos) << play.output;
     const CommandResult check = RunCommand(kTool + " check " + game.string());
@@ -404,7 +441,7 @@ TEST_F(PlayerCommand, TestPlayNamesAnUnknownCommandOnceWithItsPlace) {
   const CommandResult run = RunCommand(kPlayer + " --headless --game " + (dir / "game").string() + " --frames 280 --input " +
                                        (dir / "keys.txt").string() + " --start 4 10 5 TestPlay x Window");
   ASSERT_EQ(run.status, 0) << run.output;
-  const std::string report = "Map0004.kmu event " + std::to_string(host) + " line 1: command code 19990 is unknown";
+  const std::string report = "Map0004.kmu event " + std::to_string(host) + " page 1 line 1: command code 19990 is unknown";
   const auto at = run.output.find(report);
   ASSERT_NE(at, std::string::npos) << run.output;
   EXPECT_EQ(run.output.find(report, at + 1), std::string::npos) << run.output;
