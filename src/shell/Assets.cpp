@@ -86,13 +86,13 @@ std::string AssetKind(std::string_view folder) {
   return "picture";
 }
 
+}  // namespace
+
 fs::path EnvFolder(const char* variable, const char* fallbackBelowHome) {
   if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') return value;
   const char* home = std::getenv("HOME");
   return fs::path(home != nullptr ? home : "/tmp") / fallbackBelowHome;
 }
-
-}  // namespace
 
 std::optional<std::string> Cp932ToUtf8(std::string_view bytes) {
   iconv_t converter = iconv_open("UTF-8", "CP932");

@@ -93,6 +93,8 @@ std::optional<std::string> GameFolderProblem(const std::filesystem::path& folder
 // in section "ZAR_RT" of $XDG_CONFIG_HOME/zarkit/zarkit.ini. Empty when none.
 std::filesystem::path ReadPackageFolder(const std::optional<std::filesystem::path>& commandLine);
 std::filesystem::path ConfigFilePath();
+// An XDG base folder: the variable when it holds an absolute path, else $HOME/fallbackBelowHome.
+std::filesystem::path EnvFolder(const char* variable, const char* fallbackBelowHome);
 
 // The package folder with where it was named ("--package", "ZARKIT_PACKAGE",
 // the config file's path), for messages that must say which setting to mend.

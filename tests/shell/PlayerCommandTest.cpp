@@ -446,3 +446,92 @@ TEST_F(PlayerCommand, TestPlayNamesAnUnknownCommandOnceWithItsPlace) {
   ASSERT_NE(at, std::string::npos) << run.output;
   EXPECT_EQ(run.output.find(report, at + 1), std::string::npos) << run.output;
 }
+
+namespace {
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+const std::string kDemoTestPlay = " --headless --game " ZAR_BINARY_DIR "/demo TestPlay x Window";
+
+}  // namespace
+
+TEST_F(PlayerCommand, TheScreenshotKeyWritesThePictureOfItsFrameAndSaysWhere) {
+  std::ofstream(dir / "keys.txt") << "70 Return\n150 F6\n";
+  fs::create_directories(dir / "config");
+  std::ofstream(dir / "config" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Pics\"\n";
+  struct Case {
+    std::string env;
+    fs::path folder;
+  };
+  const Case cases[] = {
+      {"XDG_PICTURES_DIR=" + (dir / "pictures").string(), dir / "pictures" / "zarkit"},
+      {"HOME=" + dir.string() + " XDG_CONFIG_HOME=" + (dir / "config").string(), dir / "Pics" / "zarkit"},
+      {"XDG_CONFIG_HOME=" + (dir / "none").string() + " XDG_DATA_HOME=" + (dir / "data").string(),
+       dir / "data" / "zarkit"},
+  };
+  for (const Case& c : cases) {
+    const CommandResult run = RunCommand("env -u XDG_PICTURES_DIR " + c.env + " " + kPlayer + " --frames 160 --input " +
+                                         (dir / "keys.txt").string() + " --screenshot 150:" +
+                                         (dir / "frame.png").string() + kDemoTestPlay);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<fs::path> written;
+    if (fs::is_directory(c.folder))
+      for (const auto& entry : fs::directory_iterator(c.folder)) written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u) << c.env << "\n" << run.output;
+    EXPECT_EQ(written[0].filename().string().rfind("Zarkit Demo ", 0), 0u) << written[0];
+    EXPECT_EQ(written[0].extension(), ".png");
+    EXPECT_EQ(run.output, "zarplayer: screenshot written to " + written[0].string() + "\n");
+    EXPECT_EQ(ReadText(written[0]), ReadText(dir / "frame.png")) << c.env;
+  }
+}
+
+TEST_F(PlayerCommand, ABadSettingIsNamedWithItsLineAndTheFileIsOnlyWrittenWhenAsked) {
+  fs::create_directories(dir / "zarkit");
+  const std::string original = "[ZAR_RT]\nRuntimePackagePath=/opt/none\n\n[Video]\nScale=0\n[Keys]\nDecide=A\n";
+  std::ofstream(dir / "zarkit" / "zarkit.ini") << original;
+  const std::string env = "XDG_CONFIG_HOME=" + dir.string() + " ";
+  std::ofstream(dir / "keys.txt") << "70 A\n";
+  const CommandResult run = RunCommand(env + kPlayer + " --frames 150 --input " + (dir / "keys.txt").string() +
+                                       " --dump-state " + (dir / "s.json").string() + kDemoTestPlay);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "zarplayer: " + (dir / "zarkit" / "zarkit.ini").string() +
+                            ":5: Scale: \"0\" is not a whole number from 1 to 16; the default is used\n");
+  EXPECT_EQ(nlohmann::json::parse(std::ifstream(dir / "s.json"))["SceneId"], 0) << "A decides";
+  EXPECT_EQ(ReadText(dir / "zarkit" / "zarkit.ini"), original);
+
+  const CommandResult refused = RunCommand(env + kPlayer + " --frames 1 --scale 0" + kDemoTestPlay);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.output.find("zarplayer: --scale 0: \"0\" is not a whole number from 1 to 16\n"), std::string::npos)
+      << refused.output;
+
+  const CommandResult saved = RunCommand(env + kPlayer + " --frames 1 --save-settings --scale 3 --mute" + kDemoTestPlay);
+  ASSERT_EQ(saved.status, 0) << saved.output;
+  const std::string written = ReadText(dir / "zarkit" / "zarkit.ini");
+  EXPECT_EQ(written.rfind("[ZAR_RT]\nRuntimePackagePath=/opt/none\n", 0), 0u) << written;
+  for (const char* line : {"\nScale=3\n", "\nMute=1\n", "\nDecide=A\n", "\nFastForwardSpeed=4\n", "\nFastForwardKey=Tab\n"})
+    EXPECT_NE(written.find(line), std::string::npos) << line << written;
+  const CommandResult again = RunCommand(env + kPlayer + " --frames 1" + kDemoTestPlay);
+  EXPECT_EQ(again.output, "") << "the saved file reads without a warning";
+}
+
+TEST_F(PlayerCommand, MutedPlayIsSilentAndOtherwiseTheSame) {
+  // The title's cursor and decision sounds, then the map's music.
+  std::ofstream(dir / "keys.txt") << "30 Down\n40 Up\n70 Return\n";
+  std::vector<std::string> states;
+  std::vector<bool> heard;
+  for (const char* options : {"", " --mute", " --effect-volume 0 --music-volume 0"}) {
+    const CommandResult run = RunCommand(kPlayer + " --frames 200 --seed 3 --input " + (dir / "keys.txt").string() +
+                                         " --audio-out " + (dir / "a.wav").string() + " --dump-state " +
+                                         (dir / "s.json").string() + options + kDemoTestPlay);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string wav = ReadText(dir / "a.wav");
+    heard.push_back(wav.substr(44).find_first_not_of('\0') != std::string::npos);
+    states.push_back(ReadText(dir / "s.json"));
+  }
+  EXPECT_EQ(heard, (std::vector<bool>{true, false, false}));
+  EXPECT_TRUE(states[1] == states[0]) << "muted";
+  EXPECT_TRUE(states[2] == states[0]) << "at volume 0";
+}
