@@ -22,6 +22,9 @@ constexpr std::array<std::pair<std::string_view, PadButton>, 7> kPadNames{{
     {"PadUp", PadButton::Up}, {"PadDown", PadButton::Down},
     {"PadLeft", PadButton::Left}, {"PadRight", PadButton::Right},
 }};
+constexpr std::array<std::pair<std::string_view, MouseButton>, 2> kMouseNames{{
+    {"MouseLeft", MouseButton::Left}, {"MouseRight", MouseButton::Right},
+}};
 }  // namespace
 
 std::optional<NamedKey> LookupKeyName(std::string_view name) {
@@ -29,6 +32,8 @@ std::optional<NamedKey> LookupKeyName(std::string_view name) {
     if (keyName == name) return NamedKey{InputEvent::Kind::KeyDown, static_cast<std::uint8_t>(key)};
   for (const auto& [padName, button] : kPadNames)
     if (padName == name) return NamedKey{InputEvent::Kind::PadDown, static_cast<std::uint8_t>(button)};
+  for (const auto& [mouseName, button] : kMouseNames)
+    if (mouseName == name) return NamedKey{InputEvent::Kind::MouseDown, static_cast<std::uint8_t>(button)};
   return std::nullopt;
 }
 
@@ -36,5 +41,20 @@ std::vector<std::string_view> KeyNames() {
   std::vector<std::string_view> names;
   for (const auto& entry : kKeyNames) names.push_back(entry.first);
   for (const auto& entry : kPadNames) names.push_back(entry.first);
+  for (const auto& entry : kMouseNames) names.push_back(entry.first);
   return names;
+}
+
+std::string_view NameOfKey(InputEvent::Kind downKind, std::uint8_t code) {
+  auto first = [code](const auto& table) -> std::string_view {
+    for (const auto& [name, value] : table)
+      if (static_cast<std::uint8_t>(value) == code) return name;
+    return {};
+  };
+  switch (downKind) {
+    case InputEvent::Kind::KeyDown: return first(kKeyNames);
+    case InputEvent::Kind::PadDown: return first(kPadNames);
+    case InputEvent::Kind::MouseDown: return first(kMouseNames);
+    default: return {};
+  }
 }

@@ -8,11 +8,15 @@
 #include "platform/Platform.h"
 
 struct NamedKey {
-  InputEvent::Kind downKind;  // KeyDown or PadDown
+  InputEvent::Kind downKind;  // KeyDown, PadDown or MouseDown
   std::uint8_t code;
 };
 
 std::optional<NamedKey> LookupKeyName(std::string_view name);
 
-// Every name LookupKeyName knows, keys first, then the pad's buttons.
+// Every name LookupKeyName knows, keys first, then the pad's and the mouse's buttons.
 std::vector<std::string_view> KeyNames();
+
+// The name a script gives a key, pad or mouse button (the first of its
+// names); empty when it has none.
+std::string_view NameOfKey(InputEvent::Kind downKind, std::uint8_t code);

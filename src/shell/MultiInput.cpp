@@ -10,6 +10,17 @@ constexpr int kAxisMax = 32767;
 constexpr int DivTrunc(int a, int b) { return a / b; }
 }  // namespace
 
+namespace {
+constexpr int kStickDeadZone = DivTrunc(DivTrunc(kAxisMax - kAxisMin, 2) * 25, 100);
+constexpr int kStickCentre = DivTrunc(kAxisMax + kAxisMin, 2);
+}  // namespace
+
+int TMultiInput::StickSide(std::int16_t position) {
+  if (position < kStickCentre - kStickDeadZone) return -1;
+  if (position > kStickCentre + kStickDeadZone) return 1;
+  return 0;
+}
+
 TMultiInput::TMultiInput(Platform& platform) : Machine(platform) {
   KeyMap[ibDown] = {Key::Down, Key::Keypad2, Key::J};
   KeyMap[ibLeft] = {Key::Left, Key::Keypad4, Key::H};
@@ -17,11 +28,8 @@ TMultiInput::TMultiInput(Platform& platform) : Machine(platform) {
   KeyMap[ibUp] = {Key::Up, Key::Keypad8, Key::K};
   KeyMap[ibDecide] = {Key::Space, Key::Return, std::nullopt, Key::Z};
   KeyMap[ibCancel] = {Key::Escape, Key::Keypad0, Key::Insert, Key::X, Key::C, Key::V, Key::B, Key::N};
-  const int half = DivTrunc(kAxisMax - kAxisMin, 2);
-  const int deadZone = DivTrunc(half * 25, 100);
-  const int centre = DivTrunc(kAxisMax + kAxisMin, 2);
-  JoyLeft = JoyUp = centre - deadZone;
-  JoyRight = JoyDown = centre + deadZone;
+  JoyLeft = JoyUp = kStickCentre - kStickDeadZone;
+  JoyRight = JoyDown = kStickCentre + kStickDeadZone;
 }
 
 void TMultiInput::Apply(const InputEvent& event) {

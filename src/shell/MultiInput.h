@@ -25,6 +25,9 @@ public:
 
   explicit TMultiInput(Platform& platform);
 
+  // Which side of the dead zone a stick position is on: −1, 0 or 1.
+  static int StickSide(std::int16_t position);
+
   void Poll();
   void Flush() { Poll(); Poll(); }
 
