@@ -24,6 +24,7 @@ struct TKelLaunchOptions {
   std::optional<std::uint32_t> seed;
   std::optional<std::filesystem::path> inputScript;
   std::optional<std::filesystem::path> record;  // every key change of the play, as an input script
+  std::optional<std::string> encoding;          // the game's code page, before its ZAR_RT.ini
   std::vector<TKelScreenshotRequest> screenshots;
   std::optional<std::filesystem::path> dumpState;
   std::optional<std::filesystem::path> audioOut;

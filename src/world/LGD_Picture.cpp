@@ -11,6 +11,7 @@
 #include "shell/Assets.h"
 #include "shell/StateText.h"
 #include "world/LGD_Screen.h"
+#include "data/CodePage.h"
 
 namespace {
 
@@ -329,7 +330,7 @@ void TKelgPicture::LoadSheet(TVantraSheet& sheet, const std::string& name) {
   }
   // Said once per file, not on every show of it.
   if (!problem.empty() && ReportedMissing.insert(name).second)
-    std::cerr << "zarplayer: picture Picture\\" << Cp932ToUtf8(name).value_or(name) << " is not shown: " << problem
+    std::cerr << "zarplayer: picture Picture\\" << GameTextToUtf8(name).value_or(name) << " is not shown: " << problem
               << "\n";
 }
 

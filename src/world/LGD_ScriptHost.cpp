@@ -17,6 +17,7 @@
 #include "world/LGD_Party.h"
 #include "world/LGD_Ship.h"
 #include "world/LS_Field.h"
+#include "data/CodePage.h"
 
 namespace {
 constexpr int kHeroReference = 10001;
@@ -163,7 +164,7 @@ void TKelgWorldScriptHost::EndBattle(int result) {
 void TKelgWorldScriptHost::PlayMovie(const std::string& name, int x, int y, int width, int height) {
   const std::string path = FindAsset(Program.Folders, name, "Movie", kMovieExtensions);
   if (path.empty()) {
-    ReportSkippedMovie("Movie/" + Cp932ToUtf8(name).value_or(name), "no such file");
+    ReportSkippedMovie("Movie/" + GameTextToUtf8(name).value_or(name), "no such file");
   } else if (Program.Draw != nullptr) {
     TMelvoxMovieSound sound;
     try {
