@@ -6,11 +6,11 @@ packages=(
   g++ cmake ninja-build pkg-config
   clang libclang-rt-14-dev
   libsdl2-dev libfluidsynth-dev timgm6mb-soundfont
-  libfreetype-dev xfonts-shinonome
+  libfreetype-dev xfonts-shinonome xfonts-base xfonts-efont-unicode
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   zlib1g-dev libdeflate-dev libpng-dev libpixman-1-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <charconv>
 #include <cstdio>
 #include <sstream>
@@ -27,12 +28,17 @@ volatile std::sig_atomic_t QuitSignalNumber = 0;
 void OnQuitSignal(int signal) { QuitSignalNumber = signal; }
 
 InputEvent::Kind ReleaseOf(InputEvent::Kind down) {
-  return down == InputEvent::Kind::KeyDown ? InputEvent::Kind::KeyUp : InputEvent::Kind::PadUp;
+  switch (down) {
+    case InputEvent::Kind::KeyDown: return InputEvent::Kind::KeyUp;
+    case InputEvent::Kind::MouseDown: return InputEvent::Kind::MouseUp;
+    default: return InputEvent::Kind::PadUp;
+  }
 }
 }  // namespace
 
-std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::string& fileName) {
-  std::vector<ScriptedInput> events;
+InputScript ReadInputScript(const std::string& text, const std::string& fileName) {
+  InputScript script;
+  std::vector<ScriptedInput>& events = script.events;
   std::istringstream lines(text);
   std::string line;
   int lineNumber = 0;
@@ -43,11 +49,24 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
     std::string frameWord, keysWord, holdWord, extra;
     if (!(words >> frameWord)) continue;
     const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
+    if (frameWord == "seed" || frameWord == "frames" || frameWord == "quit") {
+      std::uint64_t number = 0;
+      if (!(words >> keysWord) || !ParseNumber(keysWord, number) ||
+          (frameWord == "seed" ? number > UINT32_MAX : number == 0))
+        throw std::runtime_error(where + frameWord + " needs a " +
+                                 (frameWord == "seed" ? "whole number" : "frame number from 1") +
+                                 (keysWord.empty() ? std::string() : ", found \"" + keysWord + "\""));
+      if (words >> extra) throw std::runtime_error(where + "unexpected \"" + extra + "\"");
+      if (frameWord == "seed") script.seed = static_cast<std::uint32_t>(number);
+      else if (frameWord == "frames") script.frames = number;
+      else script.quitFrame = number;
+      continue;
+    }
     std::uint64_t frame = 0, hold = 1;
     if (!ParseNumber(frameWord, frame)) throw std::runtime_error(where + "frame number expected, found \"" + frameWord + "\"");
     if (!(words >> keysWord)) throw std::runtime_error(where + "keys expected after the frame number");
-    if (words >> holdWord && (!ParseNumber(holdWord, hold) || hold == 0))
-      throw std::runtime_error(where + "hold must be a positive number of frames, found \"" + holdWord + "\"");
+    if (words >> holdWord && !ParseNumber(holdWord, hold))
+      throw std::runtime_error(where + "hold must be a number of frames, found \"" + holdWord + "\"");
     if (words >> extra) throw std::runtime_error(where + "unexpected \"" + extra + "\"");
     std::size_t start = 0;
     while (start <= keysWord.size()) {
@@ -64,10 +83,15 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
       start = plus + 1;
     }
   }
-  // Stable: at one frame, releases and presses keep the script's order.
+  // Stable: at one frame, releases and presses keep the script's order (a
+  // press held 0 frames is released right after it).
   std::stable_sort(events.begin(), events.end(),
                    [](const ScriptedInput& a, const ScriptedInput& b) { return a.frame < b.frame; });
-  return events;
+  return script;
+}
+
+std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::string& fileName) {
+  return ReadInputScript(text, fileName).events;
 }
 
 HeadlessPlatform::HeadlessPlatform(std::vector<ScriptedInput> script, std::string audioOutPath)
@@ -89,6 +113,7 @@ void HeadlessPlatform::SleepUntilMs(std::uint64_t deadline) {
 }
 
 std::vector<InputEvent> HeadlessPlatform::PumpEvents(std::uint64_t frame) {
+  LastPumped = frame;
   std::vector<InputEvent> fresh;
   while (NextScripted < Script.size() && Script[NextScripted].frame <= frame) {
     const InputEvent& event = Script[NextScripted++].event;

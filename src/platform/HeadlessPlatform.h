@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,20 @@ struct ScriptedInput {
   InputEvent event;
 };
 
-// Parses an input script: lines "FRAME KEYS [HOLD]", '#' comments, KEYS joined
-// by '+'. Throws naming the file and line on a bad line.
+// An input script as a whole: the keys, and what a recording adds so that
+// its replay ends as the play did.
+struct InputScript {
+  std::vector<ScriptedInput> events;  // in frame order; every press has its release
+  std::optional<std::uint32_t> seed;  // "seed N": the random seed of the play
+  std::uint64_t frames = 0;           // "frames N": the run ends after N frames (0: not given)
+  std::uint64_t quitFrame = 0;        // "quit N": the window closed while frame N began (0: never)
+};
+
+// Parses an input script: lines "FRAME KEYS [HOLD]" (HOLD 0: released again
+// before the frame runs), "seed N", "frames N", "quit N", '#' comments, KEYS
+// joined by '+'. Throws naming the file and line on a bad line.
+InputScript ReadInputScript(const std::string& text, const std::string& fileName);
+// The keys alone.
 std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::string& fileName);
 
 class HeadlessPlatform final : public Platform {
@@ -31,7 +44,7 @@ public:
   std::vector<InputEvent> TakeInputEvents() override;
   bool KeyDown(Key key) override { return Held[static_cast<std::size_t>(key)]; }
   bool IsActive() override { return true; }
-  bool QuitRequested() override { return QuitSignal() != 0; }
+  bool QuitRequested() override { return QuitSignal() != 0 || (QuitFrame != 0 && LastPumped >= QuitFrame); }
   void Present(const TVantraBoard&) override { ++PresentCount; }
   void SetScreenMode(ScreenMode, bool) override {}
   void SetTitle(std::string_view) override {}
@@ -54,11 +67,15 @@ public:
   static void QuitOnSignals();
   static int QuitSignal();  // the signal that asked to quit; 0 when none
   std::uint64_t Presents() const { return PresentCount; }
+  // From the pump of this frame on the run is asked to end, as a closed window asks.
+  void SetQuitFrame(std::uint64_t frame) { QuitFrame = frame; }
 
 private:
   std::uint64_t Now = 0;
   std::vector<ScriptedInput> Script;
   std::size_t NextScripted = 0;
+  std::uint64_t LastPumped = 0;
+  std::uint64_t QuitFrame = 0;
   std::vector<InputEvent> Pending;
   std::bitset<static_cast<std::size_t>(Key::Count)> Held;
   AudioClock Audio{44100};

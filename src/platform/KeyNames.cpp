@@ -40,6 +40,9 @@ constexpr std::pair<std::string_view, PadButton> kPadNames[] = {
     {"PadLeftShoulder", PadButton::LeftShoulder}, {"PadRightShoulder", PadButton::RightShoulder},
     {"PadLeftStick", PadButton::LeftStick}, {"PadRightStick", PadButton::RightStick},
 };
+constexpr std::pair<std::string_view, MouseButton> kMouseNames[] = {
+    {"MouseLeft", MouseButton::Left}, {"MouseRight", MouseButton::Right},
+};
 
 bool SameName(std::string_view a, std::string_view b, NameCase nameCase) {
   if (nameCase == NameCase::Exact) return a == b;
@@ -55,6 +58,9 @@ std::optional<NamedKey> LookupKeyName(std::string_view name, NameCase nameCase) 
   for (const auto& [padName, button] : kPadNames)
     if (SameName(padName, name, nameCase))
       return NamedKey{InputEvent::Kind::PadDown, static_cast<std::uint8_t>(button)};
+  for (const auto& [mouseName, button] : kMouseNames)
+    if (SameName(mouseName, name, nameCase))
+      return NamedKey{InputEvent::Kind::MouseDown, static_cast<std::uint8_t>(button)};
   return std::nullopt;
 }
 
@@ -62,17 +68,26 @@ std::vector<std::string_view> KeyNames() {
   std::vector<std::string_view> names;
   for (const auto& entry : kKeyNames) names.push_back(entry.first);
   for (const auto& entry : kPadNames) names.push_back(entry.first);
+  for (const auto& entry : kMouseNames) names.push_back(entry.first);
   return names;
 }
 
-std::string_view KeyName(Key key) {
-  for (const auto& [name, named] : kKeyNames)
-    if (named == key) return name;
-  return {};
+std::string_view NameOfKey(InputEvent::Kind downKind, std::uint8_t code) {
+  auto first = [code](const auto& table) -> std::string_view {
+    for (const auto& [name, value] : table)
+      if (static_cast<std::uint8_t>(value) == code) return name;
+    return {};
+  };
+  switch (downKind) {
+    case InputEvent::Kind::KeyDown: return first(kKeyNames);
+    case InputEvent::Kind::PadDown: return first(kPadNames);
+    case InputEvent::Kind::MouseDown: return first(kMouseNames);
+    default: return {};
+  }
 }
 
+std::string_view KeyName(Key key) { return NameOfKey(InputEvent::Kind::KeyDown, static_cast<std::uint8_t>(key)); }
+
 std::string_view PadButtonName(PadButton button) {
-  for (const auto& [name, named] : kPadNames)
-    if (named == button) return name;
-  return {};
+  return NameOfKey(InputEvent::Kind::PadDown, static_cast<std::uint8_t>(button));
 }

@@ -9,7 +9,7 @@
 #include "platform/Platform.h"
 
 struct NamedKey {
-  InputEvent::Kind downKind;  // KeyDown or PadDown
+  InputEvent::Kind downKind;  // KeyDown, PadDown or MouseDown
   std::uint8_t code;
 };
 
@@ -18,9 +18,12 @@ enum class NameCase : std::uint8_t { Exact, Ignored };
 
 std::optional<NamedKey> LookupKeyName(std::string_view name, NameCase nameCase = NameCase::Exact);
 
-// Every name LookupKeyName knows, keys first, then the pad's buttons.
+// Every name LookupKeyName knows, keys first, then the pad's and the mouse's buttons.
 std::vector<std::string_view> KeyNames();
 
+// The name a script gives a key, pad or mouse button (the first of its
+// names); empty when it has none.
+std::string_view NameOfKey(InputEvent::Kind downKind, std::uint8_t code);
 // The name a key or pad button is written with (the first of its names).
 std::string_view KeyName(Key key);
 std::string_view PadButtonName(PadButton button);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/CodePage.h"
 #include "graphics/VantraDraw.h"
 #include "shell/MultiInput.h"
 #include "shell/StateText.h"
@@ -79,7 +80,8 @@ std::string FilterName(std::string_view text) {
   // A character counts only when both of its bytes are there: a name never
   // ends in half a character, here or in a save.
   std::size_t kept = 0;
-  while (kept / 2 < kMaxCharacters && kept + 2 <= text.size() && IsShiftJisLead(static_cast<std::uint8_t>(text[kept])))
+  while (kept / 2 < kMaxCharacters && kept + 2 <= text.size() &&
+         GameCodePage().IsLead(static_cast<std::uint8_t>(text[kept])))
     kept += 2;
   return std::string(text.substr(0, kept));
 }

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/CodePage.h"
 #include "data/LD_DataBase.h"
 #include "graphics/VantraDraw.h"
 #include "shell/MultiInput.h"
@@ -46,7 +47,7 @@ std::string Format(const char* format, long long value) {
 std::string Cut(const std::string& text, int limit) {
   std::size_t end = 0;
   while (end < text.size()) {
-    const std::size_t width = IsShiftJisLead(static_cast<std::uint8_t>(text[end])) ? 2 : 1;
+    const std::size_t width = GameCodePage().IsLead(static_cast<std::uint8_t>(text[end])) ? 2 : 1;
     if (end + width > static_cast<std::size_t>(limit) || end + width > text.size()) break;
     end += width;
   }

@@ -1,6 +1,5 @@
 #include "shell/Assets.h"
 
-#include <iconv.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "data/CodePage.h"
 #include "data/FileAccess.h"
 #include "graphics/VantraSheet.h"
 #include "platform/ProgramMessage.h"
@@ -20,15 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // Splits at '\' and '/', skipping trail bytes of double-byte characters
 // (a trail byte may be 0x5C).
 std::vector<std::string> SplitAssetName(std::string_view name) {
   std::vector<std::string> parts(1);
   for (std::size_t i = 0; i < name.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (IsLeadByte(c) && i + 1 < name.size()) {
+    if (GameCodePage().IsLead(c) && i + 1 < name.size()) {
       parts.back() += name.substr(i, 2);
       ++i;
     } else if (c == '\\' || c == '/') {
@@ -51,13 +49,13 @@ std::string FoldAscii(std::string text) {
   return text;
 }
 
-// The entry of dir whose name equals wanted (Shift-JIS bytes): case-insensitive,
+// The entry of dir whose name equals wanted (the game's bytes): case-insensitive,
 // as UTF-8 after conversion or as the raw bytes.
 std::optional<fs::path> FindEntry(const fs::path& dir, const std::string& wanted) {
   std::error_code error;
   if (dir.empty() || !fs::is_directory(dir, error)) return std::nullopt;
   const std::string raw = FoldAscii(wanted);
-  const std::optional<std::string> converted = Cp932ToUtf8(wanted);
+  const std::optional<std::string> converted = GameTextToUtf8(wanted);
   const std::string utf8 = converted ? FoldAscii(*converted) : raw;
   // An exact hit needs no scan.
   const fs::path direct = dir / (converted ? *converted : wanted);
@@ -94,23 +92,8 @@ fs::path EnvFolder(const char* variable, const char* fallbackBelowHome) {
   return fs::path(home != nullptr ? home : "/tmp") / fallbackBelowHome;
 }
 
-std::optional<std::string> Cp932ToUtf8(std::string_view bytes) {
-  iconv_t converter = iconv_open("UTF-8", "CP932");
-  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out(bytes.size() * 3 + 4, '\0');
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t inLeft = bytes.size();
-  char* outPtr = out.data();
-  std::size_t outLeft = out.size();
-  const std::size_t result = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
-  iconv_close(converter);
-  if (result == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
-}
-
 std::string AssetNameText(std::string_view name) {
-  if (auto converted = Cp932ToUtf8(name)) return *converted;
+  if (auto converted = GameTextToUtf8(name)) return *converted;
   std::string shown;
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
@@ -194,6 +177,22 @@ bool IsFullPackage(const fs::path& gameFolder) {
 
 std::string ReadGameTitle(const fs::path& gameFolder) {
   return ReadIniString(gameFolder / "ZAR_RT.ini", "ZAR_RT", "GameTitle").value_or("Untitled");
+}
+
+TKelCodePage ChooseGameCodePage(const std::optional<std::string>& commandLine, const fs::path& gameFolder,
+                                const std::optional<std::string>& playerSetting, TKelProblemLog* problems) {
+  if (commandLine) return TKelCodePage(*commandLine);
+  const fs::path ini = gameFolder / "ZAR_RT.ini";
+  for (const auto& [named, where] : {std::pair{ReadIniString(ini, "ZAR_RT", "Encoding"), "Encoding in " + ini.string()},
+                                     std::pair{playerSetting, std::string("the player's CodePage setting")}}) {
+    if (!named || named->empty()) continue;
+    try {
+      return TKelCodePage(*named);
+    } catch (const EKelCodePageUnknown& e) {
+      if (problems) problems->ReportOnce(std::string(e.what()) + " (" + where + ") is passed over");
+    }
+  }
+  return TKelCodePage();
 }
 
 fs::path ConfigFilePath() { return EnvFolder("XDG_CONFIG_HOME", ".config") / "zarkit" / "zarkit.ini"; }

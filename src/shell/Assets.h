@@ -38,6 +38,7 @@ private:
 };
 
 class TVantraSheet;
+class TKelCodePage;
 
 struct AssetFolders {
   std::filesystem::path game;     // the game folder
@@ -52,7 +53,7 @@ inline constexpr std::string_view kMovieExtensions[] = {"avi", "mpg"};
 
 // The path of Name in Folder: the game folder with every extension first, then
 // the package. Folder and file names match case-insensitively and after
-// conversion from CP932; a backslash in Name separates sub-folders. A name
+// conversion from the game's code page; a backslash in Name separates sub-folders. A name
 // that is empty, absolute, has a drive letter or a ".." component is never
 // looked up. Not found: an empty string, so nothing is ever opened relative to
 // the current folder. A name not found or refused is reported once to the
@@ -75,7 +76,7 @@ std::string AssetProblemText(const AssetFolders& folders, std::string_view name,
 bool LoadPictureAsset(TVantraSheet& sheet, const AssetFolders& folders, const std::string& path, int originX = 0,
                       int originY = 0);
 
-// An asset name for a message: UTF-8 from CP932, bytes that do not convert as \xNN.
+// An asset name for a message: UTF-8 from the game's code page, bytes that do not convert as \xNN.
 std::string AssetNameText(std::string_view name);
 
 // "FullPackageFlag" of "ZAR_RT.ini" in the game folder: the game carries all its assets.
@@ -123,5 +124,9 @@ bool IsRiffFile(const std::filesystem::path& file);
 
 std::filesystem::path TempFolder();
 
-// CP932 (Shift-JIS) bytes as UTF-8; nullopt when they do not convert.
-std::optional<std::string> Cp932ToUtf8(std::string_view bytes);
+// The game's code page: --encoding (commandLine), else "Encoding" in section
+// "ZAR_RT" of the game's "ZAR_RT.ini", else the player's own setting, else
+// CP932. An unknown one in the ini or the setting is reported to problems and
+// passed over; one on the command line throws EKelCodePageUnknown.
+TKelCodePage ChooseGameCodePage(const std::optional<std::string>& commandLine, const std::filesystem::path& gameFolder,
+                                const std::optional<std::string>& playerSetting, TKelProblemLog* problems);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "data/CodePage.h"
 #include "platform/KeyNames.h"
 
 namespace {
@@ -94,6 +95,15 @@ TKelLaunchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     else if (word == "--frames") options.frameLimit = ParseWhole<std::uint64_t>(word, value());
     else if (word == "--seed") options.seed = ParseWhole<std::uint32_t>(word, value());
     else if (word == "--input") options.inputScript = value();
+    else if (word == "--record") options.record = value();
+    else if (word == "--encoding") {
+      options.encoding = value();
+      try {
+        TKelCodePage{*options.encoding};
+      } catch (const EKelCodePageUnknown& e) {
+        throw std::invalid_argument("--encoding: " + std::string(e.what()));
+      }
+    }
     else if (word == "--screenshot") options.screenshots.push_back(ParseScreenshot(value()));
     else if (word == "--dump-state") options.dumpState = value();
     else if (word == "--audio-out") options.audioOut = value();
@@ -160,6 +170,8 @@ std::string CommandLineHelp() {
       "  --frames N            end after N frames\n"
       "  --seed N              fixed random seed\n"
       "  --input FILE          scripted keys: lines 'FRAME KEYS [HOLD]', keys joined by '+'\n"
+      "  --record FILE         write every key change of the play as an --input script\n"
+      "  --encoding CP         the game's code page (default: Encoding in ZAR_RT.ini, else CP932)\n"
       "  --screenshot N:FILE   write the picture presented after frame N as PNG\n"
       "  --dump-state FILE     write the game state as JSON at the end\n"
       "  --audio-out FILE      headless: write everything heard as a WAV file\n"

@@ -32,6 +32,8 @@ struct TKelLaunchOptions {
   std::uint64_t frameLimit = 0;  // 0: run until the game ends
   std::optional<std::uint32_t> seed;
   std::optional<std::filesystem::path> inputScript;
+  std::optional<std::filesystem::path> record;  // every key change of the play, as an input script
+  std::optional<std::string> encoding;          // the game's code page, before its ZAR_RT.ini
   std::vector<TKelScreenshotRequest> screenshots;
   std::optional<std::filesystem::path> dumpState;
   std::optional<std::filesystem::path> audioOut;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/LS_Battle.h"
+#include "data/CodePage.h"
 #include "data/LD_DataBase.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -56,6 +57,7 @@ void TFormKelGameMain::SetFolders(const AssetFolders& folders) {
   if (normal.filename().empty()) normal = normal.parent_path();
   Program.Flags.GameFolderName = normal.filename().string();
   Program.Flags.ExeReadOnly = access(folders.game.c_str(), W_OK) != 0;
+  SetGameCodePage(ChooseGameCodePage(Options.encoding, folders.game, std::nullopt, Program.Folders.problems.get()));
 }
 
 void TFormKelGameMain::FormCreate() {

@@ -1,5 +1,6 @@
 // zarplayer: plays a game folder.
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "shell/Assets.h"
 #include "shell/CommandLine.h"
 #include "shell/GameMain.h"
+#include "shell/InputRecorder.h"
 #include "shell/PlayerSettings.h"
 
 namespace fs = std::filesystem;
@@ -39,9 +41,10 @@ fs::path ResolveGameFolder(const TKelLaunchOptions& options) {
   return ProgramFolder();
 }
 
-std::unique_ptr<Platform> CreatePlatform(const TKelLaunchOptions& options, HeadlessPlatform*& headless) {
+// A recording's seed and end apply unless the command line gives its own.
+std::unique_ptr<Platform> CreatePlatform(TKelLaunchOptions& options, HeadlessPlatform*& headless) {
   if (options.headless) {
-    std::vector<ScriptedInput> script;
+    InputScript script;
     if (options.inputScript) {
       std::string text;
       try {
@@ -49,10 +52,13 @@ std::unique_ptr<Platform> CreatePlatform(const TKelLaunchOptions& options, Headl
       } catch (const EKelFileError& e) {
         throw std::runtime_error(std::string("--input ") + e.what());
       }
-      script = ParseInputScript(text, options.inputScript->string());
+      script = ReadInputScript(text, options.inputScript->string());
+      if (!options.seed) options.seed = script.seed;
+      if (options.frameLimit == 0) options.frameLimit = script.frames;
     }
-    auto machine = std::make_unique<HeadlessPlatform>(std::move(script),
+    auto machine = std::make_unique<HeadlessPlatform>(std::move(script.events),
                                                       options.audioOut ? options.audioOut->string() : std::string());
+    machine->SetQuitFrame(script.quitFrame);
     HeadlessPlatform::QuitOnSignals();
     headless = machine.get();
     return machine;
@@ -111,10 +117,31 @@ std::optional<std::string> ChooseFolders(const TKelLaunchOptions& options, Asset
   return std::nullopt;
 }
 
+// Comment lines that open a recording: how to play it back.
+std::string RecordingHeader(const std::vector<std::string>& arguments) {
+  std::string line = "# zarplayer " ZARKIT_VERSION " recorded this play:";
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--record" || arguments[i] == "--input") {
+      ++i;  // the replay names its own
+      continue;
+    }
+    line += " " + arguments[i];
+  }
+  return line + "\n# replay it with zarplayer --headless --input FILE and the same game and words\n";
+}
+
 // Every output the run was asked for, written whole or reported; false when one failed.
 bool WriteOutputs(const TKelLaunchOptions& options, const nlohmann::json& state, HeadlessPlatform* headless,
-                  const TVantraDraw* draw) {
+                  const TVantraDraw* draw, const TKelInputRecorder* recorder) {
   bool written = true;
+  if (recorder != nullptr) {
+    try {
+      recorder->Write(*options.record);
+    } catch (const std::exception& e) {
+      PrintProgramMessage(std::string("--record: ") + e.what());
+      written = false;
+    }
+  }
   if (headless != nullptr) {
     try {
       headless->FinishAudio();
@@ -141,15 +168,23 @@ bool WriteOutputs(const TKelLaunchOptions& options, const nlohmann::json& state,
   return written;
 }
 
-int Play(const TKelLaunchOptions& options) {
-  std::unique_ptr<Platform> machine;
+int Play(TKelLaunchOptions options, const std::vector<std::string>& arguments) {
+  std::unique_ptr<Platform> device;
   HeadlessPlatform* headless = nullptr;
   try {
-    machine = CreatePlatform(options, headless);
+    device = CreatePlatform(options, headless);
   } catch (const std::exception& e) {
     PrintProgramMessage(e.what());
     return kErrorStatus;
   }
+  std::unique_ptr<TKelInputRecorder> recorder;
+  if (options.record) {
+    // The seed is chosen here, so the recording can name it.
+    if (!options.seed)
+      options.seed = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    recorder = std::make_unique<TKelInputRecorder>(*device, *options.seed, options.frameLimit, RecordingHeader(arguments));
+  }
+  Platform* machine = recorder ? static_cast<Platform*>(recorder.get()) : device.get();
 
   AssetFolders folders;
   folders.problems = std::make_shared<TKelProblemLog>();
@@ -176,7 +211,7 @@ int Play(const TKelLaunchOptions& options) {
     }
     state = form.DumpState();
     form.FormCloseQuery();
-    written = WriteOutputs(options, state, headless, form.GetProgram().Draw);
+    written = WriteOutputs(options, state, headless, form.GetProgram().Draw, recorder.get());
   }
   if (!written && status == 0) status = kErrorStatus;
   if (const int signal = HeadlessPlatform::QuitSignal(); signal != 0 && status == 0) status = kSignalStatusBase + signal;
@@ -216,8 +251,9 @@ bool SaveSettings(const TKelPlayerSettings& settings) {
 
 int main(int argc, char** argv) {
   TKelLaunchOptions options;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
   try {
-    options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    options = ParseCommandLine(arguments);
   } catch (const std::invalid_argument& e) {
     PrintProgramMessage(e.what());
     std::cerr << CommandLineHelp();
@@ -238,5 +274,5 @@ int main(int argc, char** argv) {
     return kUsageStatus;
   }
   if (options.saveSettings && !SaveSettings(options.settings)) return kErrorStatus;
-  return Play(options);
+  return Play(std::move(options), arguments);
 }

@@ -10,6 +10,18 @@ constexpr int kAxisMax = 32767;
 constexpr int DivTrunc(int a, int b) { return a / b; }
 }  // namespace
 
+namespace {
+// The recorder's reading of the stick, at the default dead zone.
+constexpr int kStickDeadZone = DivTrunc(DivTrunc(kAxisMax - kAxisMin, 2) * 25, 100);
+constexpr int kStickCentre = DivTrunc(kAxisMax + kAxisMin, 2);
+}  // namespace
+
+int TMultiInput::StickSide(std::int16_t position) {
+  if (position < kStickCentre - kStickDeadZone) return -1;
+  if (position > kStickCentre + kStickDeadZone) return 1;
+  return 0;
+}
+
 TMultiInput::TMultiInput(Platform& platform, KeyBindings bindings) : Machine(platform), Bindings(std::move(bindings)) {
   const int half = DivTrunc(kAxisMax - kAxisMin, 2);
   const int deadZone = DivTrunc(half * Bindings.DeadZonePercent, 100);

@@ -26,6 +26,9 @@ public:
   // The bindings say which keys and pad buttons make which button.
   explicit TMultiInput(Platform& platform, KeyBindings bindings = {});
 
+  // Which side of the dead zone a stick position is on: −1, 0 or 1.
+  static int StickSide(std::int16_t position);
+
   void Poll();
   void Flush() { Poll(); Poll(); }
 

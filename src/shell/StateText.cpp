@@ -2,9 +2,10 @@
 
 #include "data/Catalog.h"
 #include "shell/Assets.h"
+#include "data/CodePage.h"
 
 nlohmann::json StateText(std::string_view bytes) {
-  if (auto text = Cp932ToUtf8(bytes)) return *text;
+  if (auto text = GameTextToUtf8(bytes)) return *text;
   static const char kHex[] = "0123456789abcdef";
   std::string hex;
   for (unsigned char c : bytes) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "data/CodePage.h"
+
 namespace {
 
 constexpr int kTile = 8;
@@ -12,8 +14,9 @@ constexpr std::uint8_t kThinSpace = 0x01;
 // Closing punctuation that may sit in the right-hand margin: ideographic
 // comma and full stop, full-width comma and full stop.
 bool IsClosingPunctuation(std::string_view character) {
-  return character.size() == 2 && static_cast<std::uint8_t>(character[0]) == 0x81 &&
-         character[1] >= 0x41 && character[1] <= 0x44;
+  if (character.size() != 2) return false;
+  const std::uint32_t code = GameCodePage().CodePointOf(character);
+  return code == 0x3001 || code == 0x3002 || code == 0xFF0C || code == 0xFF0E;
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -160,7 +163,7 @@ void TKelSystemGraphic::RenderExFontGlyph(char letter) {
 
 void TKelSystemGraphic::RenderCharacter(std::string_view character) {
   // A lead byte cut off by the end of the text has no glyph of its own.
-  if (character.size() == 1 && IsShiftJisLead(static_cast<std::uint8_t>(character[0]))) return;
+  if (character.size() == 1 && GameCodePage().IsLead(static_cast<std::uint8_t>(character[0]))) return;
   Fonts->DrawCharacter(Face, character, GlyphBoard);
 }
 
@@ -169,6 +172,7 @@ void TKelSystemGraphic::DrawText(TVantraSheet& target, int x, int y, int color, 
   const int px = 16 * (color % 10) + 2;
   const int py = 52 + 16 * (color / 10 % 2);
   const std::uint8_t shadow = Sheet.Pixel(16, 32);
+  const TKelCodePage& page = GameCodePage();
   std::size_t pos = 0;
   while (pos < text.size()) {
     const auto byte = static_cast<std::uint8_t>(text[pos]);
@@ -180,7 +184,7 @@ void TKelSystemGraphic::DrawText(TVantraSheet& target, int x, int y, int color, 
     GlyphBoard.fill(0);
     std::string_view character;
     int widthBytes = 1;
-    if (IsShiftJisLead(byte) && pos + 1 < text.size() && IsShiftJisTrail(static_cast<std::uint8_t>(text[pos + 1]))) {
+    if (page.IsLead(byte) && pos + 1 < text.size() && page.IsTrail(static_cast<std::uint8_t>(text[pos + 1]))) {
       character = text.substr(pos, 2);
       widthBytes = 2;
       RenderCharacter(character);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "data/CodePage.h"
 #include "data/FileAccess.h"
 
 namespace fs = std::filesystem;
@@ -28,23 +29,15 @@ constexpr const char* kFaceNames[] = {"Zarsan", "Zarmin"};
 // and JIS X 0201 (with half-width katakana) then Latin-1 for single bytes.
 constexpr const char* kSystemWide[] = {"shnmk12.pcf.gz", "shnmk12min.pcf.gz"};
 constexpr const char* kSystemNarrow[] = {"shnm6x12r.pcf.gz", "shnm6x12a.pcf.gz"};
+// Unicode faces of the same size for what those lack: Central and Eastern
+// European, Cyrillic and Greek letters, and Chinese and Korean characters.
+constexpr const char* kSystemUnicodeNarrow = "6x12.pcf.gz";
+constexpr const char* kSystemUnicodeWide = "b12.pcf.gz";
 constexpr std::string_view kAuthorFontExtensions[] = {"pcf.gz", "pcf", "bdf", "ttf", "otf", "ttc", "fon"};
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
-}
-
-// Decodes the first UTF-8 sequence; 0 when there is none.
-std::uint32_t FirstCodePoint(const std::string& utf8) {
-  if (utf8.empty()) return 0;
-  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-  if (s[0] < 0x80) return s[0];
-  const int length = s[0] >= 0xF0 ? 4 : s[0] >= 0xE0 ? 3 : 2;
-  if (utf8.size() < static_cast<std::size_t>(length)) return 0;
-  std::uint32_t code = s[0] & (0x7F >> length);
-  for (int i = 1; i < length; ++i) code = (code << 6) | (s[i] & 0x3F);
-  return code;
 }
 
 // The whole file, gzip-compressed files inflated: FreeType reading a
@@ -179,6 +172,9 @@ private:
   std::uint32_t CodeOf(std::string_view character) const {
     const auto first = static_cast<std::uint8_t>(character[0]);
     const bool pair = character.size() == 2;
+    const TKelCodePage& page = GameCodePage();
+    // Faces indexed by Japanese codes draw only Japanese text.
+    if (Kind != CodeKind::Unicode && !page.IsShiftJis()) return 0;
     switch (Kind) {
       case CodeKind::Jis0208:
         return pair ? ShiftJisToJis(first, static_cast<std::uint8_t>(character[1])) : 0;
@@ -188,8 +184,7 @@ private:
         return pair ? (first << 8) | static_cast<std::uint8_t>(character[1]) : first;
       case CodeKind::Unicode:
         if (!pair && first < 0x80) return first;
-        if (const auto utf8 = Cp932ToUtf8(character)) return FirstCodePoint(*utf8);
-        return 0;
+        return page.CodePointOf(character);
     }
     return 0;
   }
@@ -200,7 +195,7 @@ private:
   CodeKind Kind = CodeKind::Unicode;
 };
 
-TKelGameFonts::TKelGameFonts(const TKelFontSearch& search) {
+TKelGameFonts::TKelGameFonts(const TKelFontSearch& search) : Search(search) {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) throw EKelFontMissing("FreeType could not be started");
   Library = library;
@@ -228,20 +223,24 @@ TKelGameFonts::TKelGameFonts(const TKelFontSearch& search) {
     if (author[other] && author[other] != author[face]) Faces[face].Narrow.push_back(author[other]);
   }
 
-  if (Files.empty()) {
+  // Without the Japanese faces, the Unicode ones may still serve other code pages.
+  if (Files.empty() && UnicodeFace(true) == nullptr && UnicodeFace(false) == nullptr) {
     FT_Done_FreeType(library);
     Library = nullptr;
     std::string looked = "No game font found: looked for \"Zarmin\" and \"Zarsan\" in the \"Font\" folder of the "
                          "game and of the run-time package, and for";
     for (const char* name : kSystemWide) looked += std::string(" ") + name;
     for (const char* name : kSystemNarrow) looked += std::string(" ") + name;
+    looked += std::string(" ") + kSystemUnicodeWide + " " + kSystemUnicodeNarrow;
     looked += " in " + search.SystemFolder.string();
     throw EKelFontMissing(looked);
   }
 }
 
 TKelGameFonts::~TKelGameFonts() {
-  Files.clear();  // faces before their library
+  // Faces before their library.
+  Files.clear();
+  for (auto& file : UnicodeFiles) file.reset();
   if (Library) FT_Done_FreeType(static_cast<FT_Library>(Library));
 }
 
@@ -261,13 +260,33 @@ const TKelFontFile* TKelGameFonts::Open(const fs::path& path, const TKelFontSear
 bool TKelGameFonts::DrawCharacter(TKelFontFace face, std::string_view character, TKelGlyph& glyph) const {
   if (character.empty() || character.size() > 2) return false;
   const Typeface& typeface = Faces[face == ffMincho ? 1 : 0];
-  for (const TKelFontFile* file : character.size() == 2 ? typeface.Wide : typeface.Narrow)
+  const bool wide = character.size() == 2;
+  for (const TKelFontFile* file : wide ? typeface.Wide : typeface.Narrow)
     if (file->Draw(character, glyph)) return true;
-  return false;
+  const TKelFontFile* unicode = UnicodeFace(wide);
+  return unicode != nullptr && unicode->Draw(character, glyph);
+}
+
+const TKelFontFile* TKelGameFonts::UnicodeFace(bool wide) const {
+  if (!UnicodeTried[wide]) {
+    UnicodeTried[wide] = true;
+    const fs::path path = Search.SystemFolder / (wide ? kSystemUnicodeWide : kSystemUnicodeNarrow);
+    std::error_code error;
+    if (fs::exists(path, error)) {
+      try {
+        UnicodeFiles[wide] = std::make_unique<TKelFontFile>(static_cast<FT_Library>(Library), path, Search.MaxFontBytes);
+      } catch (const EKelFontUnusable& e) {
+        if (Search.Folders.problems) Search.Folders.problems->ReportOnce("font " + path.string() + " not used: " + e.what());
+      }
+    }
+  }
+  return UnicodeFiles[wide].get();
 }
 
 std::vector<fs::path> TKelGameFonts::FilesInUse() const {
   std::vector<fs::path> paths;
   for (const auto& file : Files) paths.push_back(file->GetPath());
+  for (const auto& file : UnicodeFiles)
+    if (file) paths.push_back(file->GetPath());
   return paths;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The two game typefaces ("Zarmin", mincho; "Zarsan", gothic) as 12-pixel
 // monochrome bitmap glyphs through FreeType. Characters are looked up by
-// their Shift-JIS bytes; the text itself is never converted.
+// their bytes in the game's code page; the text itself is never converted.
 
 #include <array>
 #include <cstdint>
@@ -27,7 +27,8 @@ using TKelGlyph = std::array<std::uint8_t, kGlyphSize * kGlyphSize>;
 enum TKelFontFace : std::uint8_t { ffGothic, ffMincho };
 
 // Where fonts are looked for: the "Font" folder of the game, then of the
-// package, then the system's misc bitmap fonts.
+// package, then the system's misc bitmap fonts (Japanese faces for CP932,
+// Latin and Unicode faces for the other code pages).
 struct TKelFontSearch {
   AssetFolders Folders;
   std::filesystem::path SystemFolder = "/usr/share/fonts/X11/misc";
@@ -64,8 +65,15 @@ private:
     std::vector<const TKelFontFile*> Narrow;  // one-byte characters
   };
   const TKelFontFile* Open(const std::filesystem::path& path, const TKelFontSearch& search);
+  // The Unicode face for one- or two-byte characters, opened when a
+  // character first needs it; nil when there is none.
+  const TKelFontFile* UnicodeFace(bool wide) const;
 
   void* Library = nullptr;  // FT_Library, kept out of this header
   std::vector<std::unique_ptr<TKelFontFile>> Files;
   std::array<Typeface, 2> Faces;
+  TKelFontSearch Search;
+  // Most games never need them: they are opened on first use.
+  mutable std::array<std::unique_ptr<TKelFontFile>, 2> UnicodeFiles;  // narrow, wide
+  mutable std::array<bool, 2> UnicodeTried{};
 };

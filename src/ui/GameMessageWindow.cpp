@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "data/CodePage.h"
 #include "ui/GameFont.h"
 
 namespace {
@@ -23,7 +24,7 @@ constexpr int kMaxSpeed = 20;
 constexpr int kMaxNumberDigits = 9;
 constexpr int kArrowBlinkFrames = 20;
 
-bool IsLead(char c) { return IsShiftJisLead(static_cast<std::uint8_t>(c)); }
+bool IsLead(char c) { return GameCodePage().IsLead(static_cast<std::uint8_t>(c)); }
 
 // The number in "[n]" starting at pos (pos at '['): the longest leading part
 // that reads as an integer, −1 when none; pos ends past the ']'.

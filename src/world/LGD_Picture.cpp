@@ -9,6 +9,7 @@
 #include "shell/Assets.h"
 #include "shell/StateText.h"
 #include "world/LGD_Screen.h"
+#include "data/CodePage.h"
 
 namespace {
 

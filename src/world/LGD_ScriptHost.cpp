@@ -16,6 +16,7 @@
 #include "world/LGD_Party.h"
 #include "world/LGD_Ship.h"
 #include "world/LS_Field.h"
+#include "data/CodePage.h"
 
 namespace {
 constexpr int kHeroReference = 10001;

@@ -78,7 +78,7 @@ TEST(MainLoop, BattleTestNeedsANumericTroop) {
 }
 
 TEST(InputScript, BadLinesNameTheFileAndLine) {
-  const char* bad[] = {"x Return", "10", "10 Return 0", "10 Retrun", "10 Up+", "10 Up 2 3"};
+  const char* bad[] = {"x Return", "10", "10 Return x", "10 Retrun", "10 Up+", "10 Up 2 3"};
   for (const char* line : bad) {
     try {
       ParseInputScript(std::string("# ok\n") + line, "keys.txt");

@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include "UiTestKit.h"
+#include "data/CodePage.h"
 
 namespace fs = std::filesystem;
 
@@ -172,6 +173,85 @@ TEST(SystemGraphic, ASkinIsOnlyEverTakenFromTheGameOrPackage) {
     }
   }
   fs::current_path(before);
+}
+
+}  // namespace
+
+namespace {
+
+// The game's code page for one test.
+struct CodePageScope {
+  explicit CodePageScope(const char* name) { SetGameCodePage(TKelCodePage(name)); }
+  ~CodePageScope() { SetGameCodePage(TKelCodePage()); }
+};
+
+const fs::path kSystemFonts = "/usr/share/fonts/X11/misc";
+
+TEST(GameFonts, WesternCodePagesDrawLatinFacesNotKatakana) {
+  const TKelGameFonts& fonts = *SharedSystemGraphic().SharedFonts();
+  TKelGlyph katakana{};
+  ASSERT_TRUE(fonts.DrawCharacter(ffGothic, "\xe9", katakana));  // CP932: half-width katakana
+  CodePageScope western("CP1252");
+  TKelGlyph accented{};
+  ASSERT_TRUE(fonts.DrawCharacter(ffGothic, "\xe9", accented));
+  EXPECT_NE(accented, katakana);
+  // e acute is the plain e with ink above it.
+  TKelGlyph plain{};
+  ASSERT_TRUE(fonts.DrawCharacter(ffGothic, "e", plain));
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    if (plain[i] != 0) {
+      EXPECT_EQ(accented[i], 1) << i;
+    }
+  }
+  EXPECT_GT(InkCount(accented), InkCount(plain));
+  if (!fs::exists(kSystemFonts / "6x12.pcf.gz")) GTEST_SKIP() << "no 6x12 Unicode face installed";
+  // Letters beyond Latin-1 come from the Unicode face.
+  for (const char* page : {"CP1252", "CP1250", "CP1251"}) {
+    CodePageScope scope(page);
+    TKelGlyph glyph{};
+    EXPECT_TRUE(fonts.DrawCharacter(ffGothic, page == std::string("CP1252") ? "\x9c" : "\xf8", glyph)) << page;
+    EXPECT_GT(InkCount(glyph), 0) << page;
+  }
+}
+
+TEST(GameFonts, DoubleBytePagesDrawFromTheUnicodeFace) {
+  if (!fs::exists(kSystemFonts / "b12.pcf.gz")) GTEST_SKIP() << "no 12-pixel Unicode face installed";
+  // A system folder with only the Unicode face: whatever draws came from it.
+  TempFolder only;
+  fs::create_symlink(kSystemFonts / "b12.pcf.gz", only.Path / "b12.pcf.gz");
+  TKelGameFonts unicode(TKelFontSearch{{only.Path, {}}, only.Path});
+  const struct {
+    const char* page;
+    const char* character;
+  } cases[] = {{"CP936", "\xc4\xe3"}, {"CP949", "\xb0\xa1"}, {"CP950", "\xa4\xa4"}};
+  for (const auto& c : cases) {
+    TKelGlyph glyph{};
+    EXPECT_FALSE(unicode.DrawCharacter(ffGothic, c.character, glyph)) << "CP932 has no " << c.page << " character there";
+    CodePageScope scope(c.page);
+    EXPECT_TRUE(unicode.DrawCharacter(ffGothic, c.character, glyph)) << c.page;
+    EXPECT_GT(InkCount(glyph), 10) << c.page;
+  }
+}
+
+TEST(SystemGraphic, ACp936StringIsLaidOutAsTwoFullWidthCharactersFromTheUnicodeFace) {
+  if (!fs::exists(kSystemFonts / "b12.pcf.gz")) GTEST_SKIP() << "no 12-pixel Unicode face installed";
+  CodePageScope chinese("CP936");
+  TKelSystemGraphic& graphic = SharedSystemGraphic();
+  PaintTestSkin(graphic, 9);
+  graphic.SetFont(0);
+  TVantraSheet sheet(64, 20);
+  graphic.DrawText(sheet, 4, 0, 0, "\xc4\xe3\xba\xc3");  // ni hao
+  TempFolder only;
+  fs::create_symlink(kSystemFonts / "b12.pcf.gz", only.Path / "b12.pcf.gz");
+  TKelGameFonts unicode(TKelFontSearch{{only.Path, {}}, only.Path});
+  for (int n = 0; n < 2; ++n) {
+    TKelGlyph glyph{};
+    ASSERT_TRUE(unicode.DrawCharacter(ffGothic, n == 0 ? "\xc4\xe3" : "\xba\xc3", glyph));
+    for (int y = 0; y < kGlyphSize; ++y)
+      for (int x = 0; x < kGlyphSize; ++x)
+        EXPECT_EQ(IsTextIndex(sheet.Pixel(4 + 12 * n + x, 2 + y)), glyph[y * kGlyphSize + x] != 0)
+            << "character " << n << " at " << x << "," << y;
+  }
 }
 
 }  // namespace
