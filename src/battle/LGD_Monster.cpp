@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <numeric>
 
 #include "data/LD_DataBase.h"
@@ -314,8 +313,10 @@ void TKelgMonster::SetupTroop(std::int32_t troopId) {
       enemy.EnemyId = member.MonsterId;
       enemy.Missing = true;
       enemy.Present = 0;
-      std::cerr << "zarplayer: " << Services.DataBase->KelMonster.InvalidMessage() << " (ZAR_RT.kdb has no entry "
-                << member.MonsterId << ", member " << i + 1 << " of troop " << troopId << ")\n";
+      if (Services.Folders != nullptr && Services.Folders->problems)
+        Services.Folders->problems->ReportOnce(std::string(Services.DataBase->KelMonster.InvalidMessage()) + " (ZAR_RT.kdb has no entry " +
+                                               std::to_string(member.MonsterId) + ", member " + std::to_string(i + 1) +
+                                               " of troop " + std::to_string(troopId) + ")");
       continue;
     }
     enemy.SetupFromDatabase(member.MonsterId);

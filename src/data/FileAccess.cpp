@@ -50,12 +50,6 @@ std::string Megabytes(std::size_t bytes) {
   return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MB" : std::to_string(bytes) + " bytes";
 }
 
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> ReadRegularFile(const fs::path& path, std::size_t maxBytes) {
@@ -93,19 +87,26 @@ bool IsRegularFile(const fs::path& path) {
   return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-void WriteFileReplacing(const fs::path& path, std::span<const std::uint8_t> bytes) {
+fs::path TemporaryFileFor(const fs::path& path) {
+  fs::path temporary = path;
+  temporary += ".tmp";
+  return temporary;
+}
+
+void WriteFileReplacing(const fs::path& path, std::span<const std::uint8_t> bytes, TFileDurability durability) {
   if (path.empty()) throw EKelFileError("", "no file name given");
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  TDescriptor file(::mkstemp(temporary.data()));
-  if (file.Get() < 0) Fail(path, "cannot create the file (" + Reason(errno) + ")");
+  // A fixed name beside the target: a write cut short by a kill leaves one
+  // stray file, which the next write of the same file takes over.
+  const fs::path temporary = TemporaryFileFor(path);
+  TDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
+  if (file.Get() < 0) Fail(path, "cannot create the temporary file " + temporary.string() + " (" + Reason(errno) + ")");
 
   auto discard = [&](const std::string& problem) {
     const int error = errno;
+    file.Close();
     ::unlink(temporary.c_str());
-    Fail(path, problem + " (" + Reason(error) + ")");
+    Fail(path, problem + " (" + Reason(error) + ", writing " + temporary.string() + ")");
   };
-  if (::fchmod(file.Get(), NewFileMode()) != 0) discard("cannot create the file");
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t put = ::write(file.Get(), bytes.data() + done, bytes.size() - done);
@@ -114,10 +115,28 @@ void WriteFileReplacing(const fs::path& path, std::span<const std::uint8_t> byte
     if (put <= 0) discard("cannot write the file");
     done += static_cast<std::size_t>(put);
   }
-  if (file.Close() != 0) discard("cannot write the file");
-  if (::rename(temporary.c_str(), path.c_str()) != 0) discard("cannot write the file");
+  if (durability == TFileDurability::OnDisk && ::fsync(file.Get()) != 0) discard("cannot flush the file to the disk");
+  if (file.Close() != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    errno = error;
+    Fail(path, "cannot write the file (" + Reason(error) + ", closing " + temporary.string() + ")");
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    Fail(path, "cannot replace the file (" + Reason(error) + ")");
+  }
+  if (durability == TFileDurability::OnDisk) {
+    // The rename lasts only once the folder is on the disk too; a folder that
+    // cannot be flushed still holds a complete file.
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    TDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.Get() >= 0) ::fsync(directory.Get());
+  }
 }
 
-void WriteFileReplacing(const fs::path& path, std::string_view text) {
-  WriteFileReplacing(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+void WriteFileReplacing(const fs::path& path, std::string_view text, TFileDurability durability) {
+  WriteFileReplacing(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                     durability);
 }

@@ -43,6 +43,17 @@ std::string ReadRegularTextFile(const std::filesystem::path& path, std::size_t m
 // True when path names a regular file (after symbolic links); never throws.
 bool IsRegularFile(const std::filesystem::path& path);
 
-// Replaces path with bytes, or throws EKelFileError and leaves path as it was.
-void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
-void WriteFileReplacing(const std::filesystem::path& path, std::string_view text);
+// Closed: the bytes are in the file once the call returns; OnDisk: also
+// flushed to the disk with the folder's entry, so a power cut keeps them
+// (saves; the cost is a wait for the disk).
+enum class TFileDurability { Closed, OnDisk };
+
+// Replaces path with bytes through TemporaryFileFor(path), or throws
+// EKelFileError (its message starts with path) and leaves path as it was
+// and no temporary file behind. Every output of the programs is written so.
+void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                        TFileDurability durability = TFileDurability::Closed);
+void WriteFileReplacing(const std::filesystem::path& path, std::string_view text,
+                        TFileDurability durability = TFileDurability::Closed);
+// The name WriteFileReplacing writes to before the rename: path plus ".tmp".
+std::filesystem::path TemporaryFileFor(const std::filesystem::path& path);

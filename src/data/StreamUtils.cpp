@@ -112,8 +112,10 @@ void ReadMagic(TStreamReader& stream, const char* magic) {
   try {
     ReadBerString(stream, found);
   } catch (const EKelDataError&) {
-    stream.FailAt(std::string(kStreamReadError) + " (read error: the file does not start with \"" + magic + "\")", 0);
+    found.clear();  // too short for any magic
   }
+  // The system's own words first, then what they mean for a window whose
+  // font may lack Japanese.
   if (found != magic)
     stream.FailAt(std::string(kStreamReadError) + " (read error: the file does not start with \"" + magic + "\")", 0);
 }

@@ -1,9 +1,13 @@
 #include "graphics/VantraDraw.h"
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <system_error>
 
 #include "graphics/VantraMovie.h"
 #include "graphics/VantraPng.h"
+#include "platform/ProgramMessage.h"
 
 namespace {
 // Sound is decoded this far (seconds) ahead of the pictures.
@@ -101,10 +105,36 @@ void TVantraDraw::WaitNextFrame() {
   if (FrameLimit != 0 && Frames >= FrameLimit) throw EVantraDrawAbort();
 }
 
+void TVantraDraw::SetPlayerKeys(const KeyBindings& bindings, int fastForwardSpeed) {
+  Bindings = bindings;
+  FastForwardSpeed = std::max(1, fastForwardSpeed);
+}
+
+void TVantraDraw::SetScreenshotPlace(std::filesystem::path folder, std::string title) {
+  ScreenshotFolder = std::move(folder);
+  ScreenshotTitle = std::move(title);
+}
+
+void TVantraDraw::TrackFastForward(const InputEvent& event) {
+  if (!Bindings.Binds(Action::FastForward, event)) return;
+  const bool down = event.kind == InputEvent::Kind::KeyDown || event.kind == InputEvent::Kind::PadDown;
+  const bool key = event.kind == InputEvent::Kind::KeyDown || event.kind == InputEvent::Kind::KeyUp;
+  if (key) FastKeysDown[event.code] = down;
+  else FastPadsDown[event.code] = down;
+  const int speed = FastKeysDown.any() || FastPadsDown.any() ? FastForwardSpeed : 1;
+  if (speed == CurrentSpeed) return;
+  CurrentSpeed = speed;
+  Machine.SetSpeed(speed);
+}
+
 void TVantraDraw::HandleKeys(const std::vector<InputEvent>& events) {
   if (!InMain) return;
   bool altHeld = Machine.KeyDown(Key::Alt);
   for (const InputEvent& event : events) {
+    TrackFastForward(event);
+    if (Bindings.Binds(Action::Screenshot, event) &&
+        (event.kind == InputEvent::Kind::KeyDown || event.kind == InputEvent::Kind::PadDown))
+      ScreenshotWanted = true;
     if (event.kind != InputEvent::Kind::KeyDown && event.kind != InputEvent::Kind::KeyUp) continue;
     const Key key = static_cast<Key>(event.code);
     const bool down = event.kind == InputEvent::Kind::KeyDown;
@@ -117,11 +147,37 @@ void TVantraDraw::HandleKeys(const std::vector<InputEvent>& events) {
 }
 
 void TVantraDraw::Present() {
-  Machine.Present(Board);
-  if (!Screenshots.empty()) LastPresented.CopyRect(0, 0, {0, 0, 320, 240}, Board);
+  // Fast-forward shows the last frame of each run of frames only.
+  if (CurrentSpeed == 1 || (Frames + 1) % static_cast<std::uint64_t>(CurrentSpeed) == 0) Machine.Present(Board);
+  if (!Screenshots.empty() || !ScreenshotFolder.empty()) LastPresented.CopyRect(0, 0, {0, 0, 320, 240}, Board);
+}
+
+void TVantraDraw::WriteScreenshotKeyPicture() {
+  ScreenshotWanted = false;
+  if (ScreenshotFolder.empty()) return;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", &local);
+  std::string title;
+  for (const char c : ScreenshotTitle) title += (c == '/' || (c >= 0 && c < ' ')) ? '_' : c;
+  if (title.empty()) title = "Untitled";
+  std::error_code error;
+  std::filesystem::create_directories(ScreenshotFolder, error);
+  std::filesystem::path path = ScreenshotFolder / (title + " " + stamp + ".png");
+  for (int n = 2; std::filesystem::exists(path, error); ++n)
+    path = ScreenshotFolder / (title + " " + stamp + " " + std::to_string(n) + ".png");
+  try {
+    WriteBoardPng(LastPresented, path.string());
+    PrintProgramMessage("screenshot written to " + path.string());
+  } catch (const std::exception& e) {
+    PrintProgramMessage(std::string("screenshot not written: ") + e.what());
+  }
 }
 
 void TVantraDraw::TakeScreenshots() {
+  if (ScreenshotWanted) WriteScreenshotKeyPicture();
   for (auto it = Screenshots.begin(); it != Screenshots.end();) {
     if (it->frame == Frames) {
       WriteBoardPng(LastPresented, it->path);

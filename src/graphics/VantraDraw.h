@@ -3,13 +3,16 @@
 // its bounded catch-up, the screen-mode keys, restart and abort.
 
 #include <cstdint>
+#include <bitset>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "graphics/VantraSheet.h"
+#include "platform/KeyBindings.h"
 #include "platform/Platform.h"
 
 // F12 (or a return to the title): unwinds the main routine, which starts again.
@@ -93,6 +96,14 @@ public:
   // Screenshots whose frame the run has not reached.
   const std::vector<TVantraScreenshot>& PendingScreenshots() const { return Screenshots; }
   std::uint64_t FramesDone() const { return Frames; }
+
+  // The player's keys: while a fast-forward key is held the game runs
+  // `fastForwardSpeed` frames for every one shown, on a clock that runs as
+  // much faster, so everything timed by frames or by the clock keeps step.
+  void SetPlayerKeys(const KeyBindings& bindings, int fastForwardSpeed);
+  int Speed() const { return CurrentSpeed; }
+  // Where the screenshot key writes its PNGs, named by `title` and the time.
+  void SetScreenshotPlace(std::filesystem::path folder, std::string title);
   bool IsInMain() const { return InMain; }
 
   TVantraBoard Board{320, 240};
@@ -104,6 +115,8 @@ private:
   void EndMovie(const TVantraBoard& before, TVantraMovieSound* sound);
   void HandleKeys(const std::vector<InputEvent>& events);
   void TakeScreenshots();
+  void WriteScreenshotKeyPicture();
+  void TrackFastForward(const InputEvent& event);
 
   Platform& Machine;
   int FrameRate = 20;
@@ -120,6 +133,14 @@ private:
   std::uint64_t FrameLimit = 0;
   std::vector<TVantraScreenshot> Screenshots;
   TVantraBoard LastPresented{320, 240};
+  KeyBindings Bindings;
+  int FastForwardSpeed = 4;
+  int CurrentSpeed = 1;
+  std::bitset<static_cast<std::size_t>(Key::Count)> FastKeysDown;
+  std::bitset<static_cast<std::size_t>(PadButton::Count)> FastPadsDown;
+  bool ScreenshotWanted = false;
+  std::filesystem::path ScreenshotFolder;  // empty: the screenshot key does nothing
+  std::string ScreenshotTitle;
   TVantraMovieStatus MovieStatus;
   TVantraMovieSound* MovieSound = nullptr;
   // Milliseconds spent frozen while the machine was inactive.

@@ -82,6 +82,7 @@ HeadlessPlatform::~HeadlessPlatform() {
 }
 
 void HeadlessPlatform::SleepUntilMs(std::uint64_t deadline) {
+  if (deadline > Now) Wall += static_cast<double>(deadline - Now) / Speed;
   Now = std::max(Now, deadline);
   const auto& samples = Audio.PullUntil(Now, Source);
   if (!AudioOutPath.empty()) Heard.insert(Heard.end(), samples.begin(), samples.end());

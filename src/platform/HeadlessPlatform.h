@@ -40,6 +40,10 @@ public:
   void LockAudio() override {}
   void UnlockAudio() override {}
   void ShowError(std::string_view caption, std::string_view text) override;
+  // The virtual clock stays the game's; only the wall time a player would
+  // have waited shrinks.
+  void SetSpeed(int speed) override { Speed = speed < 1 ? 1 : speed; }
+  double WallMs() const { return Wall; }
 
   // Writes the audio heard so far; also done on destruction. Throws
   // EKelFileError naming the file when it cannot be written whole.
@@ -63,4 +67,6 @@ private:
   std::vector<std::int16_t> Heard;
   bool AudioWritten = false;
   std::uint64_t PresentCount = 0;
+  int Speed = 1;
+  double Wall = 0;
 };

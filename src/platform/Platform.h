@@ -11,17 +11,28 @@
 
 class TVantraBoard;
 
-// Raw keys the game cares about. Keypad0..Keypad9 are contiguous.
+// Physical keys: the ones the original knew first, then the rest of the
+// keyboard, which the player's settings may bind. Keypad0..Keypad9 are contiguous.
 enum class Key : std::uint8_t {
   Up, Down, Left, Right, Return, Space, Escape,
   Z, X, C, V, B, N, H, J, K, L, Insert,
   Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
   Shift, Ctrl, Alt, F4, F5, F9, F10, F12,
+  A, D, E, F, G, I, M, O, P, Q, R, S, T, U, W, Y,
+  Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+  F1, F2, F3, F6, F7, F8, F11,
+  Tab, Backspace, Delete, Home, End, PageUp, PageDown,
+  Minus, Equals, LeftBracket, RightBracket, Backslash, Semicolon, Apostrophe, Grave, Comma, Period, Slash,
+  KeypadPlus, KeypadMinus, KeypadMultiply, KeypadDivide, KeypadPeriod,
   Count
 };
 
-enum class PadButton : std::uint8_t { A, B, X, Up, Down, Left, Right, Count };
-enum class PadAxis : std::uint8_t { LeftX, LeftY };
+enum class PadButton : std::uint8_t {
+  A, B, X, Up, Down, Left, Right,
+  Y, Back, Start, LeftShoulder, RightShoulder, LeftStick, RightStick,
+  Count
+};
+enum class PadAxis : std::uint8_t { LeftX, LeftY, RightX, RightY };
 enum class MouseButton : std::uint8_t { Left, Right };
 
 // One input happening, in the order the machine delivered it. The input
@@ -69,4 +80,8 @@ public:
   virtual void UnlockAudio() = 0;
 
   virtual void ShowError(std::string_view caption, std::string_view text) = 0;
+
+  // Fast-forward: the clock (and the audio it paces) runs this many times as
+  // fast as the wall clock; 1 is normal. A headless clock has no wall to follow.
+  virtual void SetSpeed(int) {}
 };

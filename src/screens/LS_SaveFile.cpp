@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 
 #include "data/LD_DataBase.h"
 #include "graphics/VantraDraw.h"
@@ -157,6 +156,10 @@ void TKelSaveFileScene::Update() {
   }
 }
 
+void TKelSaveFileScene::Report(const std::string& text) const {
+  if (Program.Folders.problems) Program.Folders.problems->Report(text);
+}
+
 void TKelSaveFileScene::SaveHere() {
   TKelgSaveData& game = *Program.SaveData;
   TKelgSystem& system = System();
@@ -170,11 +173,11 @@ void TKelSaveFileScene::SaveHere() {
     system.LastSaveSlot = oldSlot;
     system.SaveCount -= 1;
     system.PlaySystemSound(ssBuzzer);
-    std::cerr << "zarplayer: the game was not saved: " << game.LastError << "\n";
+    Report("the game was not saved: " + game.LastError);
     return;
   }
   if (result == TKelSaveResult::SavedElsewhere)
-    std::cerr << "zarplayer: saves now go to " << game.SaveFolderNow().string() << " (" << game.LastError << ")\n";
+    Report("saves now go to " + game.SaveFolderNow().string() + " (" + game.LastError + ")");
   Close();
   SwitchTo(Caller());
 }
@@ -186,7 +189,7 @@ void TKelSaveFileScene::LoadHere() {
   if (!SlotWindow(CurrentSlot).HoldsGame() || !game.CheckSlot(CurrentSlot)) {
     system.PlaySystemSound(ssBuzzer);
     if (SlotWindow(CurrentSlot).HoldsGame())
-      std::cerr << "zarplayer: the game cannot be loaded: " << game.LastError << "\n";
+      Report("the game cannot be loaded: " + game.LastError);
     return;
   }
   system.PlaySystemSound(ssDecision);
@@ -198,7 +201,7 @@ void TKelSaveFileScene::LoadHere() {
   if (!game.Load(CurrentSlot)) {
     // Changed on the disk meanwhile: the screen comes back.
     System().PlaySystemSound(ssBuzzer);
-    std::cerr << "zarplayer: the game cannot be loaded: " << game.LastError << "\n";
+    Report("the game cannot be loaded: " + game.LastError);
     return;
   }
   SwitchTo(scField);

@@ -62,6 +62,8 @@ private:
   void MoveTo(int slot);
   void SaveHere();
   void LoadHere();
+  // A save or load that failed, on the player's problem lines.
+  void Report(const std::string& text) const;
   // The scene id to return to after a save or a cancel.
   TKelSceneId Caller() const;
 };

@@ -167,9 +167,14 @@ void TKelgScriptData::Clear() {
   Script.clear();
   Lines.ClearLines();
   LineIndex = EventId = 0;
+  CommonEventId = TroopId = Page = 0;
   ByActionKey = 0;
   BranchCount = 0;
   Branches.clear();
+}
+
+TKelScriptPlace TKelgScriptData::Place() const {
+  return {.EventId = EventId, .CommonEventId = CommonEventId, .TroopId = TroopId, .Page = Page, .Line = LineIndex};
 }
 
 void TKelgScriptData::AfterLoad() {
@@ -267,9 +272,9 @@ void TKelgBaseScripter::BeforeSave() {
 
 TKelgScriptData* TKelgBaseScripter::TopFrame() const { return Frames.ItemAt(Frames.Count() - 1); }
 
-void TKelgBaseScripter::StartScript(int eventId, const TKelEventScriptList& script) {
+TKelgScriptData& TKelgBaseScripter::StartScript(int eventId, const TKelEventScriptList& script) {
   Clear();
-  PushFrame(eventId, script);
+  return PushFrame(eventId, script);
 }
 
 TKelgScriptData& TKelgBaseScripter::PushFrame(int eventId, const TKelEventScriptList& script, bool byActionKey) {
@@ -338,9 +343,18 @@ bool TKelgBaseScripter::Step() {
     if (command->PreCheck == pcMessage && !(MessageWindowClosing() && Services_.Message.OpenedBefore)) return false;
   }
   frame->LineIndex += 1;
-  if (command == nullptr && !IsBlockClosingCode(line.Code))
-    Services_.Host.ReportUnknownCommand(line.Code, frame->EventId, frame->LineIndex);
-  if (command != nullptr && command->Handler != nullptr) command->Handler(*this, *frame, line);
+  if (command == nullptr && !IsBlockClosingCode(line.Code)) Services_.Host.ReportUnknownCommand(line.Code, frame->Place());
+  if (command != nullptr && command->Handler != nullptr) {
+    // The place stays named until the handler is done, however it ends; a
+    // frame the handler pushes or ends does not change it.
+    const TKelScriptPlace place = frame->Place();
+    struct TLeave {
+      TKelScriptHost& Host;
+      const TKelScriptPlace* Before;
+      ~TLeave() { Host.EnterScriptLine(Before); }
+    } leave{Services_.Host, Services_.Host.EnterScriptLine(&place)};
+    command->Handler(*this, *frame, line);
+  }
   return true;
 }
 

@@ -80,6 +80,10 @@ public:
   std::vector<std::uint8_t> Branches;
   // Tells a frame from a later one pushed at the same depth; not saved.
   std::uint64_t Serial = 0;
+  // Where the script comes from, for reports; not saved (EventId is).
+  std::int32_t CommonEventId = 0, TroopId = 0, Page = 0;
+
+  TKelScriptPlace Place() const;
 };
 
 class TKelgScriptDataList : public TCatalogOf<TKelgScriptData> {
@@ -108,7 +112,7 @@ public:
   // Nil when idle.
   TKelgScriptData* TopFrame() const;
   // Clear, then one frame with a copy of the script.
-  void StartScript(int eventId, const TKelEventScriptList& script);
+  TKelgScriptData& StartScript(int eventId, const TKelEventScriptList& script);
   // A frame on top of the running ones (the call command and the start
   // rules); fails with "Event Call Limit Crossover" when the stack is full.
   TKelgScriptData& PushFrame(int eventId, const TKelEventScriptList& script, bool byActionKey = false);

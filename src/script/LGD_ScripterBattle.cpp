@@ -66,7 +66,9 @@ bool TKelgBattleScripter::StartBattlePage(const TKelMonGroupItem& troop) {
     if (started != 0) continue;
     const TKelBattleEventPageItem& page = *troop.Pages.ItemAt(i);
     if (!PageDue(page.Trigger)) continue;
-    PushFrame(0, page.Lines);
+    TKelgScriptData& frame = PushFrame(0, page.Lines);
+    frame.TroopId = troop.Key;
+    frame.Page = page.Key;
     started = 1;
     return true;
   }

@@ -175,17 +175,17 @@ void CallEvent(TKelgBaseScripter& scripter, TKelgScriptData& frame, const TKelEv
   const TKelScriptServices& services = scripter.Services();
   switch (line.Param(0)) {
     case ckCommonEvent:
-      scripter.PushFrame(0, services.DataBase.KelCommonEvent.ById(line.Param(1)).Lines);
+      scripter.PushFrame(0, services.DataBase.KelCommonEvent.ById(line.Param(1)).Lines).CommonEventId = line.Param(1);
       return;
     case ckMapEvent: {
       const std::int32_t eventId = line.Param(1) == chrThisEvent ? frame.EventId : line.Param(1);
-      scripter.PushFrame(eventId, services.Host.MapEventPageScript(eventId, line.Param(2)));
+      scripter.PushFrame(eventId, services.Host.MapEventPageScript(eventId, line.Param(2))).Page = line.Param(2);
       return;
     }
     default: {
       const std::int32_t eventId = services.System.Variable(line.Param(1));
       const std::int32_t pageId = services.System.Variable(line.Param(2));
-      scripter.PushFrame(eventId, services.Host.MapEventPageScript(eventId, pageId));
+      scripter.PushFrame(eventId, services.Host.MapEventPageScript(eventId, pageId)).Page = pageId;
       return;
     }
   }

@@ -4,10 +4,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/LD_DataBase.h"
 #include "script/LGD_Scripter.h"
 #include "shell/MultiInput.h"
 #include "state/LGD_System.h"
 #include "ui/GameMessageWindow.h"
+
+namespace {
+
+// The common event whose script the host handed over, for reports; 0 when
+// none holds it.
+int CommonEventIdOf(const TKelDataBase& dataBase, const TKelEventScriptList& script) {
+  for (int i = 0; i < dataBase.KelCommonEvent.Count(); ++i)
+    if (&dataBase.KelCommonEvent.ItemAt(i)->Lines == &script) return dataBase.KelCommonEvent.ItemAt(i)->Key;
+  return 0;
+}
+
+}  // namespace
 
 // ---- TKelgScripter ---------------------------------------------------------
 
@@ -63,7 +76,7 @@ bool TKelgScripter::DrainMessagePool() {
 void TKelgScripter::StartPendingScripts() {
   TKelScriptHost& host = Services().Host;
   if (const TKelEventScriptList* common = host.AutoStartCommonEventScript()) {
-    PushFrame(0, *common);
+    PushFrame(0, *common).CommonEventId = CommonEventIdOf(Services().DataBase, *common);
     ClearFace();
   }
   for (const int id : host.MapEventIds()) {
@@ -72,7 +85,7 @@ void TKelgScripter::StartPendingScripts() {
     if (!host.EventActive(id)) continue;  // an erased event's request is dropped
     const TKelEventScriptList* script = host.EventPageScript(id);
     if (script == nullptr) continue;
-    PushFrame(id, *script, host.EventStartedByKey(id));
+    PushFrame(id, *script, host.EventStartedByKey(id)).Page = host.EventPageId(id);
     ClearFace();
     return;
   }

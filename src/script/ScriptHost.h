@@ -10,6 +10,16 @@
 class TKelEventScriptList;
 class TKelgCharacter;
 
+// Where a script line comes from, for reports to the game's author. Ids that
+// do not apply, or are not known (a frame read from a save), are 0.
+struct TKelScriptPlace {
+  int EventId = 0;  // a map event; 0: a common event or a battle page
+  int CommonEventId = 0;
+  int TroopId = 0;
+  int Page = 0;  // of the map event or the troop
+  int Line = 0;  // counts from 1
+};
+
 class TKelScriptHost {
 public:
   virtual ~TKelScriptHost() = default;
@@ -48,10 +58,18 @@ public:
 
   // A saved interpreter belongs to the map file it was saved with.
   virtual bool MapUnchangedSinceSave() const = 0;
+  // The active page of the event; 0 without one.
+  virtual int EventPageId(int /*eventId*/) const { return 0; }
   // A line whose command code the player does not know (it does nothing);
-  // test play tells the author where. Line counts from 1; event 0 is a
-  // common event or battle page.
-  virtual void ReportUnknownCommand(int /*code*/, int /*eventId*/, int /*line*/) {}
+  // test play tells the author where.
+  virtual void ReportUnknownCommand(int /*code*/, const TKelScriptPlace& /*place*/) {}
+  // The line about to run (nil: none); test play names it in the reports of
+  // missing assets it asks for. Returns the place it replaces, to be put back
+  // once the line is done (a line may run a whole battle's lines).
+  virtual const TKelScriptPlace* EnterScriptLine(const TKelScriptPlace* place) {
+    (void)place;
+    return nullptr;
+  }
 
   // ---- Flow control, the party and the heroes ----
   // The script of a page of an event of the current map's data, whatever the

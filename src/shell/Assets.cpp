@@ -86,13 +86,13 @@ std::string AssetKind(std::string_view folder) {
   return "picture";
 }
 
+}  // namespace
+
 fs::path EnvFolder(const char* variable, const char* fallbackBelowHome) {
   if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') return value;
   const char* home = std::getenv("HOME");
   return fs::path(home != nullptr ? home : "/tmp") / fallbackBelowHome;
 }
-
-}  // namespace
 
 std::optional<std::string> Cp932ToUtf8(std::string_view bytes) {
   iconv_t converter = iconv_open("UTF-8", "CP932");
@@ -128,9 +128,16 @@ TKelProblemLog::TKelProblemLog(TSink sink) : Sink(std::move(sink)) {
   if (!Sink) Sink = [](const std::string& text) { PrintProgramMessage(text); };
 }
 
-void TKelProblemLog::ReportOnce(const std::string& text) {
-  if (Seen.insert(text).second) Sink(text);
+std::string TKelProblemLog::WithPlace(const std::string& text) const {
+  return Place.empty() ? text : text + "; asked for by " + Place;
 }
+
+void TKelProblemLog::ReportOnce(const std::string& text) {
+  std::string line = WithPlace(text);
+  if (Seen.insert(line).second) Sink(line);
+}
+
+void TKelProblemLog::Report(const std::string& text) { Sink(WithPlace(text)); }
 
 std::string FindAsset(const AssetFolders& folders, std::string_view name, std::string_view folder,
                       std::span<const std::string_view> extensions, bool reportMissing) {
@@ -148,10 +155,11 @@ std::string FindAsset(const AssetFolders& folders, std::string_view name, std::s
   return {};
 }
 
-void LoadPictureAsset(TVantraSheet& sheet, const AssetFolders& folders, const std::string& path, int originX,
+bool LoadPictureAsset(TVantraSheet& sheet, const AssetFolders& folders, const std::string& path, int originX,
                       int originY) {
   try {
     sheet.LoadFromFile(path, originX, originY, true);
+    return !path.empty();
   } catch (const std::exception& e) {
     sheet.Clear();
     // The readers' messages mostly start with the path already.
@@ -159,6 +167,7 @@ void LoadPictureAsset(TVantraSheet& sheet, const AssetFolders& folders, const st
     if (problem.starts_with(path + ": ")) problem.remove_prefix(path.size() + 2);
     if (folders.problems)
       folders.problems->ReportOnce("cannot read the picture " + path + ": " + std::string(problem));
+    return false;
   }
 }
 

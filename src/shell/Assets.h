@@ -10,20 +10,31 @@
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <string_view>
 
-// Problems an author can mend that do not stop the game (a missing picture, a
-// font that cannot be used): one line each, the same line only once.
+// Problems that do not stop the game (a missing picture, a font that cannot
+// be used, a save that failed): one line each. Every such line of the
+// player's goes through here.
 class TKelProblemLog {
 public:
   using TSink = std::function<void(const std::string&)>;
   // Without a sink the lines go to stderr after the program's name.
   explicit TKelProblemLog(TSink sink = {});
+  // The same line only once: a missing file asked for every frame is one line.
   void ReportOnce(const std::string& text);
+  // Every time: each failed save is news.
+  void Report(const std::string& text);
+  // Test play names the script line that is running: while a place is set,
+  // lines end "; asked for by PLACE". Empty: none.
+  void SetPlace(std::string place) { Place = std::move(place); }
 
 private:
+  std::string WithPlace(const std::string& text) const;
+
   TSink Sink;
   std::set<std::string> Seen;
+  std::string Place;
 };
 
 class TVantraSheet;
@@ -60,7 +71,8 @@ std::string AssetProblemText(const AssetFolders& folders, std::string_view name,
 // sheet, cut from (OriginX, OriginY). One that cannot be read leaves the sheet
 // empty, as a missing one does, and is reported once with its path and what
 // is wrong with it, so an author finds the broken file; the game goes on.
-void LoadPictureAsset(TVantraSheet& sheet, const AssetFolders& folders, const std::string& path, int originX = 0,
+// True when the picture was loaded.
+bool LoadPictureAsset(TVantraSheet& sheet, const AssetFolders& folders, const std::string& path, int originX = 0,
                       int originY = 0);
 
 // An asset name for a message: UTF-8 from CP932, bytes that do not convert as \xNN.
@@ -81,6 +93,8 @@ std::optional<std::string> GameFolderProblem(const std::filesystem::path& folder
 // in section "ZAR_RT" of $XDG_CONFIG_HOME/zarkit/zarkit.ini. Empty when none.
 std::filesystem::path ReadPackageFolder(const std::optional<std::filesystem::path>& commandLine);
 std::filesystem::path ConfigFilePath();
+// An XDG base folder: the variable when it holds an absolute path, else $HOME/fallbackBelowHome.
+std::filesystem::path EnvFolder(const char* variable, const char* fallbackBelowHome);
 
 // The package folder with where it was named ("--package", "ZARKIT_PACKAGE",
 // the config file's path), for messages that must say which setting to mend.

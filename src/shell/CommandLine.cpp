@@ -47,6 +47,31 @@ std::vector<std::int32_t> ParseParty(const std::string& text) {
   return party;
 }
 
+TKelSettingOverride ParseSet(const std::string& text) {
+  const auto dot = text.find('.');
+  const auto equals = text.find('=');
+  if (dot == std::string::npos || equals == std::string::npos || dot == 0 || dot + 1 >= equals)
+    throw std::invalid_argument("--set needs SECTION.KEY=VALUE, not \"" + text + "\"");
+  return {"--set " + text, text.substr(0, dot), text.substr(dot + 1, equals - dot - 1), text.substr(equals + 1)};
+}
+
+// Options that stand for one setting each; the value follows the option.
+struct SettingOption {
+  const char* option;
+  const char* section;
+  const char* key;
+};
+constexpr SettingOption kSettingOptions[] = {
+    {"--scale", "Video", "Scale"},
+    {"--scaling", "Video", "Scaling"},
+    {"--pixels", "Video", "Pixels"},
+    {"--music-volume", "Audio", "MusicVolume"},
+    {"--effect-volume", "Audio", "EffectVolume"},
+    {"--soundfont", "Audio", "SoundFont"},
+    {"--fast-forward-speed", "Player", "FastForwardSpeed"},
+    {"--controller-mappings", "Controller", "Mappings"},
+};
+
 TKelScreenshotRequest ParseScreenshot(const std::string& text) {
   const auto colon = text.find(':');
   if (colon == std::string::npos || colon + 1 == text.size())
@@ -72,7 +97,17 @@ TKelLaunchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     else if (word == "--screenshot") options.screenshots.push_back(ParseScreenshot(value()));
     else if (word == "--dump-state") options.dumpState = value();
     else if (word == "--audio-out") options.audioOut = value();
-    else if (word == "--window") options.window = true;
+    else if (word == "--set") options.settingOverrides.push_back(ParseSet(value()));
+    else if (word == "--mute") options.settingOverrides.push_back({word, "Audio", "Mute", "1"});
+    else if (word == "--no-controller") options.settingOverrides.push_back({word, "Controller", "Enabled", "0"});
+    else if (word == "--remember-window") options.settingOverrides.push_back({word, "Video", "RememberWindow", "1"});
+    else if (word == "--save-settings") options.saveSettings = true;
+    else if (const auto* setting = std::find_if(std::begin(kSettingOptions), std::end(kSettingOptions),
+                                                [&](const SettingOption& o) { return word == o.option; });
+             setting != std::end(kSettingOptions)) {
+      const std::string& given = value();
+      options.settingOverrides.push_back({word + " " + given, setting->section, setting->key, given});
+    } else if (word == "--window") options.window = true;
     else if (word == "--fullscreen") options.window = false;
     else if (word == "--start") {
       options.testStart.MapId = ParseWhole<std::int32_t>(word, value());
@@ -102,6 +137,16 @@ TKelLaunchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   return options;
 }
 
+void ApplySettingOverrides(TKelLaunchOptions& options) {
+  for (const TKelSettingOverride& given : options.settingOverrides) {
+    try {
+      ApplySetting(options.settings, given.section, given.key, given.value);
+    } catch (const std::invalid_argument& e) {
+      throw std::invalid_argument(given.option + ": " + e.what());
+    }
+  }
+}
+
 std::string CommandLineHelp() {
   std::string help =
       "usage: zarplayer [options] [BattleTest|TestPlay [HideTitle [Window [TROOP]]]]\n"
@@ -118,6 +163,19 @@ std::string CommandLineHelp() {
       "  --screenshot N:FILE   write the picture presented after frame N as PNG\n"
       "  --dump-state FILE     write the game state as JSON at the end\n"
       "  --audio-out FILE      headless: write everything heard as a WAV file\n"
+      "  settings for this run (see the config file's sections):\n"
+      "  --scale N             the window's size, N times 320 x 240\n"
+      "  --scaling integer|fill  whole factors only, or fill keeping 4:3\n"
+      "  --pixels sharp|smooth\n"
+      "  --music-volume N, --effect-volume N   0..100\n"
+      "  --mute                no sound\n"
+      "  --soundfont FILE      the General MIDI soundfont\n"
+      "  --fast-forward-speed N  2..8 game frames a shown frame while Tab is held\n"
+      "  --controller-mappings FILE  SDL controller mappings to add\n"
+      "  --no-controller       ignore game controllers\n"
+      "  --remember-window     keep the window's size and mode for the next run\n"
+      "  --set SECTION.KEY=VALUE  any setting, e.g. --set Keys.Decide=Space,A\n"
+      "  --save-settings       write the settings in effect to the config file\n"
       "  test play only (TestPlay):\n"
       "  --start MAP X Y       a new game starts on MAP at X, Y\n"
       "  --switch N=on|off     switch N before the first frame (repeatable)\n"

@@ -9,10 +9,19 @@
 #include <vector>
 
 #include "shell/KelProgram.h"
+#include "shell/PlayerSettings.h"
 
 struct TKelScreenshotRequest {
   std::uint64_t frame;
   std::string path;
+};
+
+// One setting given on the command line: SECTION.KEY=VALUE or an option that stands for one.
+struct TKelSettingOverride {
+  std::string option;  // as given, for messages
+  std::string section;
+  std::string key;
+  std::string value;
 };
 
 struct TKelLaunchOptions {
@@ -28,13 +37,23 @@ struct TKelLaunchOptions {
   std::optional<std::filesystem::path> audioOut;
   std::optional<bool> window;  // --window or --fullscreen; otherwise the third word decides
   TKelTestStart testStart;  // only with "TestPlay"
+  // The player's settings: the config file's, then the command line's on top
+  // (the entry point applies `settingOverrides`); defaults in tests.
+  TKelPlayerSettings settings;
+  std::vector<TKelSettingOverride> settingOverrides;
+  bool saveSettings = false;
   bool showHelp = false;
   bool showVersion = false;
 
   std::string Argument(std::size_t index) const {  // 1-based, as the editor numbers them
     return index >= 1 && index <= positional.size() ? positional[index - 1] : std::string();
   }
-  bool StartsInWindow() const { return window.value_or(Argument(3) == "Window"); }
+  // --window or --fullscreen, else the setting, else the third word.
+  bool StartsInWindow() const {
+    if (window) return *window;
+    if (settings.FullScreen) return !*settings.FullScreen;
+    return Argument(3) == "Window";
+  }
 };
 
 // Throws std::invalid_argument with a message naming the bad option; also for
@@ -42,3 +61,7 @@ struct TKelLaunchOptions {
 TKelLaunchOptions ParseCommandLine(const std::vector<std::string>& arguments);
 
 std::string CommandLineHelp();
+
+// Applies the command line's settings on top of the file's; throws
+// std::invalid_argument naming the option and what is wrong with its value.
+void ApplySettingOverrides(TKelLaunchOptions& options);

@@ -24,6 +24,7 @@
 #include "shell/IniFile.h"
 #include "shell/Melvox.h"
 #include "shell/MultiInput.h"
+#include "shell/PlayerSettings.h"
 #include "shell/Random.h"
 #include "shell/StateText.h"
 #include "state/LGD_MessageLink.h"
@@ -76,6 +77,8 @@ void TFormKelGameMain::FormCreate() {
   Draw->Initialize();
   flags.GameTitle = ReadGameTitle(flags.GameFolder);
   Machine.SetTitle(flags.GameTitle);
+  Draw->SetPlayerKeys(Options.settings.Bindings, Options.settings.FastForwardSpeed);
+  Draw->SetScreenshotPlace(ScreenshotFolder(), flags.GameTitle);
   Program.Draw = Draw.get();
 }
 
@@ -83,8 +86,12 @@ void TFormKelGameMain::FormShow() {
   MelvoxAttachOutput(&Machine);
   MelvoxSoundFontSources soundFonts;
   soundFonts.PackageFolder = Program.Folders.package.string();
-  soundFonts.Configured = ReadIniString(ConfigFilePath(), "ZAR_RT", "SoundFont").value_or("");
+  soundFonts.Configured = !Options.settings.SoundFont.empty()
+                              ? Options.settings.SoundFont
+                              : ReadIniString(ConfigFilePath(), "ZAR_RT", "SoundFont").value_or("");
   MelvoxSetSoundFontSources(soundFonts);
+  const bool mute = Options.settings.Mute;
+  MelvoxSetPlayerVolumes(mute ? 0 : Options.settings.MusicVolume, mute ? 0 : Options.settings.EffectVolume);
   MelvoxCreate();
   MelvoxInitMidi();
   MelvoxInitWave();
@@ -95,7 +102,7 @@ void TFormKelGameMain::FormShow() {
       static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
   Program.Random = Random.get();
 
-  Input = std::make_unique<TMultiInput>(Machine);
+  Input = std::make_unique<TMultiInput>(Machine, Options.settings.Bindings);
   Program.Input = Input.get();
   MapTree = std::make_unique<TKelMapTree>();
   Program.MapTree = MapTree.get();

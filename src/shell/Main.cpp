@@ -14,6 +14,7 @@
 #include "shell/Assets.h"
 #include "shell/CommandLine.h"
 #include "shell/GameMain.h"
+#include "shell/PlayerSettings.h"
 
 namespace fs = std::filesystem;
 
@@ -57,8 +58,24 @@ std::unique_ptr<Platform> CreatePlatform(const TKelLaunchOptions& options, Headl
     return machine;
   }
   if (options.inputScript || options.audioOut) PrintProgramMessage("--input and --audio-out apply only with --headless");
+  const TKelPlayerSettings& settings = options.settings;
   SdlOptions sdl;
   sdl.allowMessageBox = std::getenv("ZARKIT_NO_MESSAGEBOX") == nullptr;
+  sdl.scale = settings.Scale;
+  sdl.fillScreen = settings.Scaling == TKelScaling::Fill;
+  sdl.smoothPixels = settings.SmoothPixels;
+  sdl.controllers = settings.ControllerEnabled;
+  sdl.controllerMappings = settings.ControllerMappings;
+  if (settings.RememberWindow) {
+    if (const auto remembered = LoadWindowState()) sdl.startWindow = {remembered->Width, remembered->Height, false};
+    sdl.onClose = [](const SdlWindowSize& size) {
+      try {
+        SaveWindowState({size.width, size.height, size.fullScreen});
+      } catch (const std::exception& e) {
+        PrintProgramMessage(std::string("the window's size is not remembered: ") + e.what());
+      }
+    };
+  }
   return CreateSdlPlatform(sdl);
 }
 
@@ -166,6 +183,35 @@ int Play(const TKelLaunchOptions& options) {
   return status;
 }
 
+// The config file's settings under the command line's; a bad one on the
+// command line throws std::invalid_argument.
+void ReadSettings(TKelLaunchOptions& options) {
+  std::vector<std::string> warnings;
+  options.settings = LoadPlayerSettings(ConfigFilePath(), warnings);
+  for (const std::string& warning : warnings) PrintProgramMessage(warning);
+  ApplySettingOverrides(options);
+  // The last run's screen mode, unless this run names one.
+  if (options.settings.RememberWindow && !options.window && !options.headless)
+    if (const auto remembered = LoadWindowState()) options.window = !remembered->FullScreen;
+}
+
+// --save-settings: the settings in effect into the config file, its other sections kept.
+bool SaveSettings(const TKelPlayerSettings& settings) {
+  const fs::path file = ConfigFilePath();
+  try {
+    std::string existing;
+    if (IsRegularFile(file)) existing = ReadRegularTextFile(file, kMaxTextFileBytes);
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    WriteFileReplacing(file, WritePlayerSettings(settings, existing));
+  } catch (const std::exception& e) {
+    PrintProgramMessage(std::string("--save-settings: ") + e.what());
+    return false;
+  }
+  PrintProgramMessage("settings written to " + file.string());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,5 +231,12 @@ int main(int argc, char** argv) {
     std::cout << "zarplayer " << ZARKIT_VERSION << "\n";
     return 0;
   }
+  try {
+    ReadSettings(options);
+  } catch (const std::invalid_argument& e) {
+    PrintProgramMessage(e.what());
+    return kUsageStatus;
+  }
+  if (options.saveSettings && !SaveSettings(options.settings)) return kErrorStatus;
   return Play(options);
 }

@@ -21,6 +21,8 @@ constexpr int kFailed = -1;
 struct MelvoxLibrary {
   Platform* Output = nullptr;
   MelvoxSoundFontSources SoundFonts;
+  int PlayerMusicVolume = 100;
+  int PlayerEffectVolume = 100;
   std::unique_ptr<MelvoxEngine> Engine;
   std::deque<std::string> CallLog;
   bool KeepCallLog = false;  // a test aid: a game run keeps nothing
@@ -59,6 +61,13 @@ void MelvoxAttachOutput(Platform* platform) { Library().Output = platform; }
 
 void MelvoxSetSoundFontSources(const MelvoxSoundFontSources& sources) { Library().SoundFonts = sources; }
 
+void MelvoxSetPlayerVolumes(int music, int effects) {
+  auto& library = Library();
+  library.PlayerMusicVolume = music;
+  library.PlayerEffectVolume = effects;
+  if (Engine()) Engine()->SetPlayerVolumes(music, effects);
+}
+
 std::vector<std::string> MelvoxCallLog() {
   const auto& log = Library().CallLog;
   return {log.begin(), log.end()};
@@ -79,6 +88,7 @@ int MelvoxCreate() {
   auto& library = Library();
   library.Engine.reset();  // a second create starts afresh; the old one leaves the output first
   library.Engine = std::make_unique<MelvoxEngine>(library.Output, library.SoundFonts);
+  library.Engine->SetPlayerVolumes(library.PlayerMusicVolume, library.PlayerEffectVolume);
   return kDone;
 }
 

@@ -49,6 +49,11 @@ struct MelvoxSoundFontSources {
 };
 void MelvoxSetSoundFontSources(const MelvoxSoundFontSources& sources);
 
+// Ours: the player's own volumes (0..100, the same curve as the game's), on
+// top of everything the game sets: music (and a movie's sound) and effects.
+// The game's queries and timing are the same at any volume, 0 included.
+void MelvoxSetPlayerVolumes(int music, int effects);
+
 // Ours, for tests: every call since MelvoxStartCallLog with its arguments and,
 // for queries, its result, e.g. "MelvoxPlaySoundEx(/g/Sound/Buzzer.wav, 80, 100, 50)"
 // or "MelvoxGetMusicLooping() = 1". The oldest entries give way past 65536.

@@ -87,6 +87,12 @@ void MelvoxEngine::TermMidi() {
 
 void MelvoxEngine::InitWave() { WaveReady = true; }
 
+void MelvoxEngine::SetPlayerVolumes(int music, int effects) {
+  StateLock lock(*this);
+  PlayerMusicGain = MelvoxVolumeGain(music);
+  PlayerEffectGain = MelvoxVolumeGain(effects);
+}
+
 void MelvoxEngine::TermWave() {
   StopSounds();
   StateLock lock(*this);

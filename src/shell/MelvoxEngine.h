@@ -74,6 +74,7 @@ public:
   void FadeInMusic(int milliseconds);
   void FadeOutMusic(int milliseconds);
   void SetMusicVolume(int volume);
+  void SetPlayerVolumes(int music, int effects);
   void SetMusicSpeed(int tempo);
   void SetMusicPanpot(int balance);
   void StopMusic();
@@ -131,6 +132,8 @@ private:
   int MusicVolume = 100;
   int MusicTempo = 100;
   int MusicBalance = 50;
+  float PlayerMusicGain = 1;
+  float PlayerEffectGain = 1;
 
   MelvoxVoice Voices[kMelvoxVoiceCount];
   std::uint64_t NextSerial = 1;

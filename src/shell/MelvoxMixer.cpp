@@ -73,8 +73,8 @@ void MelvoxEngine::MixStream(float* left, float* right, int frames) {
     constexpr float kScale = 1.0f / 32768.0f;
     const std::int16_t* s = Stream.data() + StreamRead;
     for (std::size_t i = 0; i < count; ++i) {
-      left[i] += s[2 * i] * kScale;
-      right[i] += s[2 * i + 1] * kScale;
+      left[i] += s[2 * i] * kScale * PlayerMusicGain;
+      right[i] += s[2 * i + 1] * kScale * PlayerMusicGain;
     }
   }
   // A stream that runs dry is silent until more arrives.
@@ -155,7 +155,7 @@ void MelvoxEngine::ApplyMusicGain(const float* musicLeft, const float* musicRigh
     }
     return;
   }
-  float volume = MelvoxVolumeGain(MusicVolume);
+  float volume = MelvoxVolumeGain(MusicVolume) * PlayerMusicGain;
   float leftGain = volume * MelvoxBalanceLeft(MusicBalance);
   float rightGain = volume * MelvoxBalanceRight(MusicBalance);
   for (int i = 0; i < frames; ++i) {
@@ -188,8 +188,8 @@ void MelvoxEngine::MixVoice(MelvoxVoice& voice, float* left, float* right, int f
       return;
     }
     StereoSample sample = SampleAt(clip, voice.Position, false);
-    left[i] += sample.Left * voice.LeftGain;
-    right[i] += sample.Right * voice.RightGain;
+    left[i] += sample.Left * voice.LeftGain * PlayerEffectGain;
+    right[i] += sample.Right * voice.RightGain * PlayerEffectGain;
     voice.Position += voice.Step;
   }
 }

@@ -10,15 +10,9 @@ constexpr int kAxisMax = 32767;
 constexpr int DivTrunc(int a, int b) { return a / b; }
 }  // namespace
 
-TMultiInput::TMultiInput(Platform& platform) : Machine(platform) {
-  KeyMap[ibDown] = {Key::Down, Key::Keypad2, Key::J};
-  KeyMap[ibLeft] = {Key::Left, Key::Keypad4, Key::H};
-  KeyMap[ibRight] = {Key::Right, Key::Keypad6, Key::L};
-  KeyMap[ibUp] = {Key::Up, Key::Keypad8, Key::K};
-  KeyMap[ibDecide] = {Key::Space, Key::Return, std::nullopt, Key::Z};
-  KeyMap[ibCancel] = {Key::Escape, Key::Keypad0, Key::Insert, Key::X, Key::C, Key::V, Key::B, Key::N};
+TMultiInput::TMultiInput(Platform& platform, KeyBindings bindings) : Machine(platform), Bindings(std::move(bindings)) {
   const int half = DivTrunc(kAxisMax - kAxisMin, 2);
-  const int deadZone = DivTrunc(half * 25, 100);
+  const int deadZone = DivTrunc(half * Bindings.DeadZonePercent, 100);
   const int centre = DivTrunc(kAxisMax + kAxisMin, 2);
   JoyLeft = JoyUp = centre - deadZone;
   JoyRight = JoyDown = centre + deadZone;
@@ -26,12 +20,16 @@ TMultiInput::TMultiInput(Platform& platform) : Machine(platform) {
 
 void TMultiInput::Apply(const InputEvent& event) {
   switch (event.kind) {
-    case InputEvent::Kind::KeyDown: KeysDown[event.code] = true; break;
-    case InputEvent::Kind::KeyUp: KeysDown[event.code] = false; break;
-    case InputEvent::Kind::PadDown: PadDown[event.code] = true; break;
-    case InputEvent::Kind::PadUp: PadDown[event.code] = false; break;
+    case InputEvent::Kind::KeyDown:
+    case InputEvent::Kind::KeyUp:
+      if (event.code < KeysDown.size()) KeysDown[event.code] = event.kind == InputEvent::Kind::KeyDown;
+      break;
+    case InputEvent::Kind::PadDown:
+    case InputEvent::Kind::PadUp:
+      if (event.code < PadDown.size()) PadDown[event.code] = event.kind == InputEvent::Kind::PadDown;
+      break;
     case InputEvent::Kind::PadAxisMove:
-      (static_cast<PadAxis>(event.code) == PadAxis::LeftX ? AxisX : AxisY) = event.value;
+      if (event.code < Axes.size()) Axes[event.code] = event.value;
       break;
     case InputEvent::Kind::MouseDown:
     case InputEvent::Kind::MouseUp:
@@ -41,25 +39,43 @@ void TMultiInput::Apply(const InputEvent& event) {
   }
 }
 
+bool TMultiInput::AnyKeyDown(Action action) const {
+  for (const Key key : Bindings.Keys(action))
+    if (KeysDown[static_cast<std::size_t>(key)]) return true;
+  return false;
+}
+
+bool TMultiInput::AnyPadDown(Action action) const {
+  for (const PadButton button : Bindings.Pads(action))
+    if (PadDown[static_cast<std::size_t>(button)]) return true;
+  return false;
+}
+
+bool TMultiInput::AnyDown(Action action) const {
+  // While Alt is held the keyboard counts for nothing: Alt+Enter is no Decide.
+  return AnyPadDown(action) || (!KeysDown[static_cast<std::size_t>(Key::Alt)] && AnyKeyDown(action));
+}
+
 TInputButtons TMultiInput::ReadDevices() const {
   TInputButtons live = 0;
   auto set = [&live](TInputButton b) { live |= ButtonBit(b); };
-  if (AxisX < JoyLeft || PadDown[static_cast<int>(PadButton::Left)]) set(ibLeft);
-  if (AxisX > JoyRight || PadDown[static_cast<int>(PadButton::Right)]) set(ibRight);
-  if (AxisY < JoyUp || PadDown[static_cast<int>(PadButton::Up)]) set(ibUp);
-  if (AxisY > JoyDown || PadDown[static_cast<int>(PadButton::Down)]) set(ibDown);
-  if (PadDown[static_cast<int>(PadButton::A)] || PadDown[static_cast<int>(PadButton::X)]) set(ibDecide);
-  if (PadDown[static_cast<int>(PadButton::B)]) set(ibCancel);
-  // While Alt is held the keyboard counts for nothing: Alt+Enter is no Decide.
-  if (!KeysDown[static_cast<int>(Key::Alt)]) {
-    for (int button = 0; button < kButtonCount; ++button)
-      for (const auto& key : KeyMap[button])
-        if (key && KeysDown[static_cast<int>(*key)]) live |= static_cast<TInputButtons>(1u << button);
+  int x = 0, y = 0;
+  if (Bindings.Stick != PadStick::None) {
+    const bool left = Bindings.Stick == PadStick::Left;
+    x = Axes[static_cast<std::size_t>(left ? PadAxis::LeftX : PadAxis::RightX)];
+    y = Axes[static_cast<std::size_t>(left ? PadAxis::LeftY : PadAxis::RightY)];
   }
+  if (x < JoyLeft || AnyDown(Action::Left)) set(ibLeft);
+  if (x > JoyRight || AnyDown(Action::Right)) set(ibRight);
+  if (y < JoyUp || AnyDown(Action::Up)) set(ibUp);
+  if (y > JoyDown || AnyDown(Action::Down)) set(ibDown);
+  if (AnyDown(Action::Decide)) set(ibDecide);
+  if (AnyDown(Action::Cancel)) set(ibCancel);
   if (MouseLeft) set(ibMouseLeft);
   if (MouseRight) set(ibMouseRight);
-  if (KeysDown[static_cast<int>(Key::Shift)]) set(ibShift);
-  if (KeysDown[static_cast<int>(Key::Ctrl)]) set(ibCtrl);
+  // Shift and Ctrl count with Alt held too.
+  if (AnyKeyDown(Action::Shift) || AnyPadDown(Action::Shift)) set(ibShift);
+  if (AnyKeyDown(Action::Ctrl) || AnyPadDown(Action::Ctrl)) set(ibCtrl);
   return live;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <cstdint>
 
+#include "platform/KeyBindings.h"
 #include "platform/Platform.h"
 
 enum TInputButton : std::uint8_t {
@@ -20,10 +21,10 @@ constexpr TInputButtons ButtonBit(TInputButton button) { return static_cast<TInp
 class TMultiInput {
 public:
   static constexpr int kButtonCount = 10;
-  static constexpr int kSlotsPerButton = 8;
   static constexpr int kRepeatInterval = 4;
 
-  explicit TMultiInput(Platform& platform);
+  // The bindings say which keys and pad buttons make which button.
+  explicit TMultiInput(Platform& platform, KeyBindings bindings = {});
 
   void Poll();
   void Flush() { Poll(); Poll(); }
@@ -45,12 +46,15 @@ private:
   void UpdateRepeat();
   void UpdateDirection();
 
+  bool AnyDown(Action action) const;
+  bool AnyKeyDown(Action action) const;
+  bool AnyPadDown(Action action) const;
+
   Platform& Machine;
-  // Key map: each button's key slots; empty slots hold no key.
-  std::array<std::array<std::optional<Key>, kSlotsPerButton>, kButtonCount> KeyMap{};
+  KeyBindings Bindings;
   std::bitset<static_cast<std::size_t>(Key::Count)> KeysDown;
   std::bitset<static_cast<std::size_t>(PadButton::Count)> PadDown;
-  std::int16_t AxisX = 0, AxisY = 0;
+  std::array<std::int16_t, 4> Axes{};  // by PadAxis
   bool MouseLeft = false, MouseRight = false;
   int JoyLeft, JoyRight, JoyUp, JoyDown;
 

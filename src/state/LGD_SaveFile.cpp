@@ -9,7 +9,7 @@
 
 #include "data/LD_DataBase.h"
 #include "data/LD_Map.h"
-#include "data/SafeFile.h"
+#include "data/FileAccess.h"
 #include "script/LGD_Scripter.h"
 #include "shell/KelProgram.h"
 #include "shell/Random.h"
@@ -177,7 +177,7 @@ TKelSaveResult TKelgSaveData::Save(int slot) {
   }
   const fs::path folder = SaveFolderNow();
   try {
-    ReplaceFileSafely(folder / SlotFileName(slot), bytes);
+    WriteFileReplacing(folder / SlotFileName(slot), bytes, TFileDurability::OnDisk);
     SaveSlot = slot;
     return TKelSaveResult::Saved;
   } catch (const std::exception& e) {
@@ -188,7 +188,7 @@ TKelSaveResult TKelgSaveData::Save(int slot) {
   if (userFolder == folder) return TKelSaveResult::Failed;
   try {
     if (!CreateFolderPath(userFolder)) throw EKelDataError(userFolder.string() + ": cannot create the folder");
-    ReplaceFileSafely(userFolder / SlotFileName(slot), bytes);
+    WriteFileReplacing(userFolder / SlotFileName(slot), bytes, TFileDurability::OnDisk);
   } catch (const std::exception& e) {
     LastError += std::string("; ") + e.what();
     return TKelSaveResult::Failed;

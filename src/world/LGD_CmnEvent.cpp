@@ -30,7 +30,7 @@ bool TKelgCommonEventItem::SwitchHolds(const TKelgSystem& system) const {
 void TKelgCommonEventItem::Update(const TKelgSystem& system, const TKelScriptServices* services) {
   if (!SwitchHolds(system) || Source.Trigger != kCommonTriggerParallel || services == nullptr) return;
   if (!Interpreter) Interpreter = std::make_unique<TKelgRegularScripter>(*services);
-  if (!Interpreter->IsRunning()) Interpreter->StartScript(0, Source.Lines);
+  if (!Interpreter->IsRunning()) Interpreter->StartScript(0, Source.Lines).CommonEventId = Source.Key;
   Interpreter->UpdateParallel();
 }
 

@@ -127,7 +127,7 @@ void TKelgMapEvent::Update() {
       Interpreter = std::make_unique<TKelgRegularScripter>(*game->ScriptServices());
     if (Interpreter) {
       // The script starts again as soon as it has ended.
-      if (!Interpreter->IsRunning()) Interpreter->StartScript(Key, Page->Lines);
+      if (!Interpreter->IsRunning()) Interpreter->StartScript(Key, Page->Lines).Page = PageId();
       Interpreter->UpdateParallel();
     }
   }

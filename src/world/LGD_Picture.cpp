@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <iostream>
 
 #include <nlohmann/json.hpp>
 
@@ -314,23 +312,11 @@ void TKelgPicture::ScrollUp(int amount) {
 void TKelgPicture::LoadSheet(TVantraSheet& sheet, const std::string& name) {
   sheet.FreePixels();
   if (Folders == nullptr) return;
+  // A missing or broken file is reported once by the look-up or the load.
   const std::string path = FindAsset(*Folders, name, "Picture", kImageExtensions);
-  std::string problem;
-  if (path.empty()) {
-    problem = "not found (looked for .bmp, .png and .xyz in the game folder and the run-time package)";
-  } else {
-    sheet.AutoSize = true;
-    try {
-      sheet.LoadFromFile(path, true);
-    } catch (const std::exception& e) {
-      sheet.FreePixels();
-      problem = e.what();
-    }
-  }
-  // Said once per file, not on every show of it.
-  if (!problem.empty() && ReportedMissing.insert(name).second)
-    std::cerr << "zarplayer: picture Picture\\" << Cp932ToUtf8(name).value_or(name) << " is not shown: " << problem
-              << "\n";
+  if (path.empty()) return;
+  sheet.AutoSize = true;
+  if (!LoadPictureAsset(sheet, *Folders, path)) sheet.FreePixels();
 }
 
 void TKelgPicture::DumpState(nlohmann::json& state) const {

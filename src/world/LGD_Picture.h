@@ -3,7 +3,6 @@
 // position, zoom, transparency, tint and effect, moving towards targets.
 
 #include <cstdint>
-#include <set>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -110,5 +109,4 @@ public:
 
 private:
   const AssetFolders* Folders = nullptr;
-  std::set<std::string> ReportedMissing;
 };

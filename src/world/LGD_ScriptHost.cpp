@@ -1,8 +1,7 @@
 #include "world/LGD_ScriptHost.h"
 
-#include <iostream>
-
 #include "battle/LS_Battle.h"
+#include "data/LD_DataBase.h"
 #include "data/LD_Map.h"
 #include "data/StreamUtils.h"
 #include "graphics/VantraDraw.h"
@@ -34,9 +33,6 @@ public:
   void Stop() override { MelvoxCloseStream(); }
 };
 
-void ReportSkippedMovie(const std::string& file, const std::string& reason) {
-  std::cerr << "zarplayer: movie \"" << file << "\" skipped: " << reason << "\n";
-}
 }  // namespace
 
 TKelgMapEvent* TKelgWorldScriptHost::Event(int eventId) const {
@@ -108,14 +104,38 @@ bool TKelgWorldScriptHost::StopKeyHeld() const {
 
 void TKelgWorldScriptHost::EndHeroRoute() { Game.Party.EndRoute(); }
 
-void TKelgWorldScriptHost::ReportUnknownCommand(int code, int eventId, int line) {
-  if (!Program.Flags.IsTestPlay) return;
-  const int mapId = Game.Party.MapId;
-  if (!ReportedUnknown.insert({mapId, eventId, line, code}).second) return;
-  const std::string where = eventId != 0 ? MapFileName(mapId) + " event " + std::to_string(eventId)
-                                         : "a common event or battle page (on " + MapFileName(mapId) + ")";
-  std::cerr << "zarplayer: test play: " << where << " line " << line << ": command code " << code
-            << " is unknown to the player; the line does nothing\n";
+int TKelgWorldScriptHost::EventPageId(int eventId) const {
+  const TKelgMapEvent* event = Event(eventId);
+  return event != nullptr ? event->PageId() : 0;
+}
+
+std::string TKelgWorldScriptHost::PlaceText(const TKelScriptPlace& place) const {
+  std::string text;
+  if (place.EventId != 0)
+    text = MapFileName(Game.Party.MapId) + " event " + std::to_string(place.EventId);
+  else if (place.CommonEventId != 0)
+    text = std::string(kDataBaseFileName) + " common event " + std::to_string(place.CommonEventId);
+  else if (place.TroopId != 0)
+    text = std::string(kDataBaseFileName) + " troop " + std::to_string(place.TroopId);
+  else
+    text = "a common event or battle page (on " + MapFileName(Game.Party.MapId) + ")";
+  if (place.Page != 0 && place.CommonEventId == 0) text += " page " + std::to_string(place.Page);
+  return text + " line " + std::to_string(place.Line);
+}
+
+void TKelgWorldScriptHost::ReportUnknownCommand(int code, const TKelScriptPlace& place) {
+  if (!Program.Flags.IsTestPlay || !Program.Folders.problems) return;
+  // Said once per place, however often the line runs.
+  Program.Folders.problems->ReportOnce("test play: " + PlaceText(place) + ": command code " + std::to_string(code) +
+                                       " is unknown to the player; the line does nothing");
+}
+
+const TKelScriptPlace* TKelgWorldScriptHost::EnterScriptLine(const TKelScriptPlace* place) {
+  const TKelScriptPlace* before = RunningLine;
+  RunningLine = place;
+  if (Program.Flags.IsTestPlay && Program.Folders.problems)
+    Program.Folders.problems->SetPlace(place != nullptr ? PlaceText(*place) : std::string());
+  return before;
 }
 
 TKelgCharacter* TKelgWorldScriptHost::ResolveCharacter(int reference, int runningEventId) {
@@ -161,15 +181,14 @@ void TKelgWorldScriptHost::EndBattle(int result) {
 }
 
 void TKelgWorldScriptHost::PlayMovie(const std::string& name, int x, int y, int width, int height) {
+  // A missing movie is reported by the look-up; one that cannot play, here.
   const std::string path = FindAsset(Program.Folders, name, "Movie", kMovieExtensions);
-  if (path.empty()) {
-    ReportSkippedMovie("Movie/" + Cp932ToUtf8(name).value_or(name), "no such file");
-  } else if (Program.Draw != nullptr) {
+  if (!path.empty() && Program.Draw != nullptr) {
     TMelvoxMovieSound sound;
     try {
       Program.Draw->PlayMovie(path, name, {x, y, x + width, y + height}, &sound);
     } catch (const EVantraMovieError& error) {
-      ReportSkippedMovie(path, error.what());
+      if (Program.Folders.problems) Program.Folders.problems->ReportOnce("movie \"" + path + "\" skipped: " + error.what());
     }
   }
   if (Program.Input != nullptr) Program.Input->Poll();

@@ -1,8 +1,7 @@
 #pragma once
 // The interpreters' view of the map, the party and the field scene.
 
-#include <array>
-#include <set>
+#include <string>
 
 #include "script/ScriptHost.h"
 
@@ -46,15 +45,19 @@ public:
   void EndBattle(int result) override;
   void PlayMovie(const std::string& name, int x, int y, int width, int height) override;
 
-  void ReportUnknownCommand(int code, int eventId, int line) override;
+  int EventPageId(int eventId) const override;
+  void ReportUnknownCommand(int code, const TKelScriptPlace& place) override;
+  const TKelScriptPlace* EnterScriptLine(const TKelScriptPlace* place) override;
 
 private:
   TKelgMapEvent* Event(int eventId) const;
   // The battle scene while a battle runs, else nil.
   TKelBattleScene* RunningBattle() const;
 
+  // "Map0004.kmu event 3 page 1 line 2", "ZAR_RT.kdb common event 5 line 1"
+  std::string PlaceText(const TKelScriptPlace& place) const;
+
   TKelProgram& Program;
   TKelgSaveData& Game;
-  // Places already reported: (map, event, line, code).
-  std::set<std::array<int, 4>> ReportedUnknown;
+  const TKelScriptPlace* RunningLine = nullptr;
 };

@@ -25,6 +25,8 @@ struct ReplayRun {
   TVantraBoard board{320, 240};  // the back buffer when the run ended
   std::vector<std::string> soundCalls;
   std::string error;  // the message of an error that ended the run
+  std::uint64_t presents = 0;  // pictures handed to the machine
+  double wallMs = 0;           // the time a player would have waited
 
   bool Heard(const std::string& part) const {
     for (const std::string& call : soundCalls)
@@ -36,12 +38,14 @@ struct ReplayRun {
 inline std::filesystem::path DemoGame() { return ZAR_BINARY_DIR "/demo"; }
 
 // Runs `frames` frames of the game with the scripted keys ("FRAME KEYS [HOLD]" lines).
+// `settings` are the player's (keys, fast-forward), as from the config file.
 inline ReplayRun Replay(std::uint64_t frames, const std::string& script = "",
                         std::vector<std::string> positional = {"x", "x", "Window"},
-                        const std::filesystem::path& game = DemoGame()) {
+                        const std::filesystem::path& game = DemoGame(), const TKelPlayerSettings& settings = {}) {
   HeadlessPlatform machine(ParseInputScript(script, "replay"));
   TKelLaunchOptions options;
   options.headless = true;
+  options.settings = settings;
   options.frameLimit = frames;
   options.seed = 1;
   options.positional = std::move(positional);
@@ -61,6 +65,8 @@ inline ReplayRun Replay(std::uint64_t frames, const std::string& script = "",
   run.state = form.DumpState();
   if (const TVantraDraw* draw = form.GetProgram().Draw) run.board.CopyRect(0, 0, {0, 0, 320, 240}, draw->Board);
   form.FormCloseQuery();
+  run.presents = machine.Presents();
+  run.wallMs = machine.WallMs();
   return run;
 }
 

@@ -91,6 +91,26 @@ TEST_F(FileAccess, AWriteReplacesTheFileOnlyWhenEveryByteIsWritten) {
   EXPECT_THROW(WriteFileReplacing(Dir / "no" / "such" / "folder.bin", std::string_view("x")), EKelFileError);
 }
 
+TEST_F(FileAccess, AWriteCutShortByAKillLeavesOnlyItsTemporaryFileWhichTheNextWriteTakesOver) {
+  const fs::path target = Dir / "state.json";
+  std::ofstream(target) << "old";
+  std::ofstream(TemporaryFileFor(target)) << "half a wri";  // what a kill mid-write leaves
+  WriteFileReplacing(target, std::string_view("whole"), TFileDurability::OnDisk);
+  EXPECT_EQ(ReadRegularTextFile(target, 100), "whole");
+  EXPECT_FALSE(fs::exists(TemporaryFileFor(target)));
+
+  // The temporary name taken by a folder: the error names both, the target stays.
+  fs::create_directory(TemporaryFileFor(target));
+  try {
+    WriteFileReplacing(target, std::string_view("new"));
+    ADD_FAILURE() << "no error";
+  } catch (const EKelFileError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(target.string() + ": cannot create the temporary file " +
+                                              TemporaryFileFor(target).string(), 0), 0u) << e.what();
+  }
+  EXPECT_EQ(ReadRegularTextFile(target, 100), "whole");
+}
+
 TEST_F(FileAccess, NewFilesFollowTheUmask) {
   const mode_t old = ::umask(022);
   WriteFileReplacing(Dir / "a", std::string_view("x"));

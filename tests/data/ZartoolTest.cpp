@@ -217,7 +217,9 @@ TEST_F(Zartool, CheckFindsPlantedBrokenReferences) {
   EXPECT_NE(broken.Output.find("Map0001.kmu event 2 page 1 line 3: error: map 99 does not exist"), std::string::npos);
 
   TRun assets = RunTool("check " + Folder.string() + " --package " + Path("none"));
-  EXPECT_NE(assets.Output.find("ZAR_RT.kdb KelChipSet 1.GraphicName: error: asset \"World\" is missing"), std::string::npos)
+  EXPECT_NE(assets.Output.find("ZAR_RT.kdb KelChipSet 1.GraphicName: error: missing picture ChipSet/World: no .bmp, "
+                               ".png or .xyz in the game folder "),
+            std::string::npos)
       << assets.Output;
 }
 
@@ -328,10 +330,10 @@ TEST_F(Zartool, CheckFindsEachPlantedScriptFaultAtItsPlace) {
       {"troop", {line(10710, {0, 996, 0})}, 1, true, "troop 996 does not exist"},
       {"state", {line(10480, {0, 0, 0, 995})}, 1, true, "state 995 does not exist"},
       {"animation", {line(11210, {994})}, 1, true, "animation 994 does not exist"},
-      {"picture file", {line(11110, {1}, "NoSuchPicture")}, 1, true, "asset \"NoSuchPicture\" is missing from folder Picture"},
-      {"music", {line(11510, {}, "NoSuchMusic")}, 1, true, "asset \"NoSuchMusic\" is missing from folder Music"},
-      {"sound", {line(11550, {}, "NoSuchSound")}, 1, true, "asset \"NoSuchSound\" is missing from folder Sound"},
-      {"movie", {line(11560, {}, "NoSuchMovie")}, 1, true, "asset \"NoSuchMovie\" is missing from folder Movie"},
+      {"picture file", {line(11110, {1}, "NoSuchPicture")}, 1, true, "missing picture Picture/NoSuchPicture: no ."},
+      {"music", {line(11510, {}, "NoSuchMusic")}, 1, true, "missing music Music/NoSuchMusic: no ."},
+      {"sound", {line(11550, {}, "NoSuchSound")}, 1, true, "missing sound effect Sound/NoSuchSound: no ."},
+      {"movie", {line(11560, {}, "NoSuchMovie")}, 1, true, "missing movie Movie/NoSuchMovie: no ."},
       {"label", {line(12110, {1}), line(12120, {2})}, 2, true, "jump to label 2, which is not in the script"},
       {"branch", {line(12010, {0, 1, 0}), line(10110, {}, "a", 1), line(22010, {}), line(10110, {}, "b", 1)}, 1, true,
        "block opened here has no closing line (code 22011) at indent 0"},

@@ -18,6 +18,8 @@
 
 #include "common/Replay.h"
 #include "common/ScratchGame.h"
+#include "data/LD_Event.h"
+#include "data/LD_Map.h"
 #include "graphics/VantraPng.h"
 
 namespace {
@@ -73,6 +75,24 @@ long LastIndexOf(const ReplayRun& run, const std::string& call) {
 }
 
 std::string Demo(const std::string& file) { return (DemoGame() / file).string(); }
+
+// "event E page P line L" of the house's line that plays the movie, read
+// from the map as a test-play report would name it.
+std::string MoviePlace(const std::filesystem::path& game, const std::string& movie) {
+  TKelMap house;
+  house.LoadMap(game, 4);
+  for (int e = 0; e < house.Events.Count(); ++e) {
+    const TKelEventItem& event = *house.Events.ItemAt(e);
+    for (int p = 0; p < event.Pages.Count(); ++p) {
+      const TKelEventScriptList& lines = event.Pages.ItemAt(p)->Lines;
+      for (int i = 0; i < lines.Count(); ++i)
+        if (lines.Line(i).Code == 11560 && lines.Line(i).Text == movie)
+          return "event " + std::to_string(event.Key) + " page " + std::to_string(event.Pages.ItemAt(p)->Key) + " line " +
+                 std::to_string(i + 1);
+    }
+  }
+  return "(no line plays " + movie + ")";
+}
 
 TEST(TavernReplay, TheBardChangesTheBattleMusicAndTheCursorSoundAndBack) {
   Keys ballad = AskTheBard();
@@ -254,18 +274,20 @@ TEST(TheatreReplay, TheMoviesSoundIsHeardInTheAudioOutput) {
   EXPECT_GT(tone, 50 * beside);
 }
 
-TEST(TheatreReplay, AMovieThatCannotPlayIsSkippedWithALineSayingWhy) {
+// Test play names the script line that asked for the movie.
+TEST(TheatreReplay, AMovieThatCannotPlayIsSkippedWithALineSayingWhyAndWhere) {
   struct Case {
     const char* what;
     bool garbled;  // else removed
     std::string said;
   };
   const Case cases[] = {
-      {"missing", false, "zarplayer: movie \"Movie/Sunrise\" skipped: no such file\n"},
+      {"missing", false, "zarplayer: missing movie Movie/Sunrise: no .avi or .mpg in the game folder "},
       {"not a movie", true, "/Movie/Sunrise.avi\" skipped: is not an AVI or MPEG movie ("},
   };
   for (const Case& c : cases) {
     ScratchGame game;
+    const std::string place = "; asked for by Map0004.kmu " + MoviePlace(game.Folder, "Sunrise") + "\n";
     const std::filesystem::path movie = game.Folder / "Movie" / "Sunrise.avi";
     std::filesystem::remove(movie);
     if (c.garbled) std::ofstream(movie, std::ios::binary) << std::string(4000, 'x');
@@ -276,6 +298,8 @@ TEST(TheatreReplay, AMovieThatCannotPlayIsSkippedWithALineSayingWhy) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(run.error, "") << c.what;
     EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
+    EXPECT_NE(said.find(place), std::string::npos) << c.what << ": " << said;
+    EXPECT_EQ(said.find(c.said, said.find(c.said) + 1), std::string::npos) << "said once: " << said;
     EXPECT_FALSE(run.state.contains("Movie")) << c.what;
     EXPECT_EQ(run.state["MessageWindow"]["Lines"][0], "Usher: Wasn't that lovely?") << c.what;
     EXPECT_EQ(run.state["CurrentMusic"]["Name"], "Foyer") << c.what;

@@ -104,6 +104,23 @@ TEST_F(AssetsTest, MissingAndRefusedNamesAreReportedOnceInUtf8) {
             "missing picture Monster/Slime: no .bmp, .png or .xyz in the game folder " + game + " (no run-time package)");
 }
 
+TEST_F(AssetsTest, ThePlaceThatAskedIsNamedOncePerPlace) {
+  std::vector<std::string> lines;
+  folders.problems = std::make_shared<TKelProblemLog>([&](const std::string& line) { lines.push_back(line); });
+  const std::string missing = AssetProblemText(folders, "Bell", "Sound", kSoundExtensions);
+  for (const char* place : {"Map0001.kmu event 2 page 1 line 3", "Map0001.kmu event 2 page 1 line 3",
+                            "ZAR_RT.kdb common event 4 line 1", ""}) {
+    folders.problems->SetPlace(place);
+    FindAsset(folders, "Bell", "Sound", kSoundExtensions);
+  }
+  const std::vector<std::string> expected = {
+      missing + "; asked for by Map0001.kmu event 2 page 1 line 3",
+      missing + "; asked for by ZAR_RT.kdb common event 4 line 1",
+      missing,
+  };
+  EXPECT_EQ(lines, expected);
+}
+
 TEST_F(AssetsTest, APictureThatCannotBeReadIsReportedOnceWithItsPath) {
   std::vector<std::string> lines;
   folders.problems = std::make_shared<TKelProblemLog>([&](const std::string& line) { lines.push_back(line); });

@@ -89,6 +89,16 @@ TEST_F(PlayerCommand, MissingPackageStopsBeforeAnyWindow) {
   EXPECT_NE(named.output.find("the run-time package folder " + (dir / "nowhere").string() +
                               " (named by ZARKIT_PACKAGE) does not exist"),
             std::string::npos) << named.output;
+
+  const fs::path config = dir / "zarkit" / "zarkit.ini";
+  fs::create_directories(config.parent_path());
+  std::ofstream(config) << "[ZAR_RT]\nRuntimePackagePath=" << (dir / "game" / "ZAR_RT.kdb").string() << "\n";
+  const CommandResult configured = RunCommand("env -u ZARKIT_PACKAGE XDG_CONFIG_HOME=" + dir.string() + " " + player);
+  EXPECT_EQ(configured.status, 1);
+  EXPECT_NE(configured.output.find("zarplayer: Zarkit Runtime Package Setup: the run-time package folder " +
+                                   (dir / "game" / "ZAR_RT.kdb").string() + " (named by RuntimePackagePath in " +
+                                   config.string() + ") is not a folder"),
+            std::string::npos) << configured.output;
 }
 
 TEST_F(PlayerCommand, AFolderWithoutAGameIsNamedWithWhatIsWrong) {
@@ -147,28 +157,55 @@ TEST_F(PlayerCommand, GameDataNeverOpensAFileOutsideTheGame) {
   }
 }
 
+// Every reason the player stops at start-up (a new game included) is an
+// error of the lint too.
 TEST_F(PlayerCommand, TheDataToolFindsWhatStopsThePlayerAtStartUp) {
+  using TEdit = std::function<void(nlohmann::json&)>;
   struct Case {
     const char* name;
-    std::function<void(nlohmann::json&)> editDataBase, editTree;
+    TEdit editDataBase, editTree;
+    std::function<void(const fs::path& game)> alter;  // after the copy, if any
+    const char* words;                                 // the player's positional words
     const char* playerSays;
     const char* checkSays;
   };
+  const auto startMap = [](const std::function<void(TKelMap&)>& edit) {
+    return [edit](const fs::path& game) {
+      TKelMap map;
+      map.LoadMap(game, 1);
+      edit(map);
+      map.SaveToFile(game / "Map0001.kmu");
+    };
+  };
   const Case cases[] = {
-      {"no system graphic", [](nlohmann::json& db) { db["KelSystem"]["SystemName"] = ""; }, {},
+      {"no system graphic", [](nlohmann::json& db) { db["KelSystem"]["SystemName"] = ""; }, {}, {}, "TestPlay",
        "No system graphic", "KelSystem.SystemName: error: no system graphic is named"},
-      {"no start position", {}, [](nlohmann::json& tree) { tree["StartPosition"]["PartyMapId"] = 0; },
+      {"system graphic missing", [](nlohmann::json& db) { db["KelSystem"]["SystemName"] = "Nowhere"; }, {}, {},
+       "TestPlay", "missing picture System/Nowhere", "KelSystem.SystemName: error: missing picture System/Nowhere"},
+      // The hidden title is loaded all the same.
+      {"no title picture, title hidden", [](nlohmann::json& db) { db["KelSystem"]["TitleName"] = ""; }, {}, {},
+       "TestPlay HideTitle", "no picture named for Title", "KelSystem.TitleName: error: no title picture is named"},
+      {"no start position", {}, [](nlohmann::json& tree) { tree["StartPosition"]["PartyMapId"] = 0; }, {}, "TestPlay",
        "Create Start Party Position", "ZAR_RT.kmt StartPosition.PartyMapId: error: no start position is set"},
+      {"start map not in the tree", {}, [](nlohmann::json& tree) { tree["StartPosition"]["PartyMapId"] = 999; }, {},
+       "TestPlay", "Map0999.kmu: cannot open the file", "StartPosition.PartyMapId: error: map 999 does not exist"},
+      {"start map's file missing", {}, {}, [](const fs::path& game) { fs::remove(game / "Map0001.kmu"); }, "TestPlay",
+       "Map0001.kmu: cannot open the file", "Map0001.kmu: error: "},
+      {"start map's chip set missing", {}, {}, startMap([](TKelMap& map) { map.ChipSetId = 99; }), "TestPlay",
+       "Invalid ChipSet", "Map0001.kmu.ChipSetId: error: chip set 99 does not exist"},
+      {"battle test's hero missing", [](nlohmann::json& db) { db["KelSystem"]["TestParty"]["1"]["HeroId"] = 77; }, {}, {},
+       "BattleTest x Window 1", "Invalid Hero", "KelSystem.TestParty 1: error: hero 77 does not exist"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path game = dir / "game";
     fs::remove_all(game);
     CopyDemoWith(game, c.editDataBase ? c.editDataBase : [](nlohmann::json&) {}, c.editTree);
+    if (c.alter) c.alter(game);
     // Past the title: a new game begins at the start position.
     std::ofstream(dir / "keys.txt") << "150 Return\n";
     const CommandResult play = RunCommand(kPlayer + " --headless --frames 400 --game " + game.string() + " --input " +
-                                          (dir / "keys.txt").string() + " TestPlay");
+                                          (dir / "keys.txt").string() + " " + c.words);
     EXPECT_EQ(play.status, 1) << play.output;
     EXPECT_NE(play.output.find(c.playerSays), std::string::npos) << play.output;
     const CommandResult check = RunCommand(kTool + " check " + game.string());
@@ -404,8 +441,97 @@ TEST_F(PlayerCommand, TestPlayNamesAnUnknownCommandOnceWithItsPlace) {
   const CommandResult run = RunCommand(kPlayer + " --headless --game " + (dir / "game").string() + " --frames 280 --input " +
                                        (dir / "keys.txt").string() + " --start 4 10 5 TestPlay x Window");
   ASSERT_EQ(run.status, 0) << run.output;
-  const std::string report = "Map0004.kmu event " + std::to_string(host) + " line 1: command code 19990 is unknown";
+  const std::string report = "Map0004.kmu event " + std::to_string(host) + " page 1 line 1: command code 19990 is unknown";
   const auto at = run.output.find(report);
   ASSERT_NE(at, std::string::npos) << run.output;
   EXPECT_EQ(run.output.find(report, at + 1), std::string::npos) << run.output;
+}
+
+namespace {
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+const std::string kDemoTestPlay = " --headless --game " ZAR_BINARY_DIR "/demo TestPlay x Window";
+
+}  // namespace
+
+TEST_F(PlayerCommand, TheScreenshotKeyWritesThePictureOfItsFrameAndSaysWhere) {
+  std::ofstream(dir / "keys.txt") << "70 Return\n150 F6\n";
+  fs::create_directories(dir / "config");
+  std::ofstream(dir / "config" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Pics\"\n";
+  struct Case {
+    std::string env;
+    fs::path folder;
+  };
+  const Case cases[] = {
+      {"XDG_PICTURES_DIR=" + (dir / "pictures").string(), dir / "pictures" / "zarkit"},
+      {"HOME=" + dir.string() + " XDG_CONFIG_HOME=" + (dir / "config").string(), dir / "Pics" / "zarkit"},
+      {"XDG_CONFIG_HOME=" + (dir / "none").string() + " XDG_DATA_HOME=" + (dir / "data").string(),
+       dir / "data" / "zarkit"},
+  };
+  for (const Case& c : cases) {
+    const CommandResult run = RunCommand("env -u XDG_PICTURES_DIR " + c.env + " " + kPlayer + " --frames 160 --input " +
+                                         (dir / "keys.txt").string() + " --screenshot 150:" +
+                                         (dir / "frame.png").string() + kDemoTestPlay);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<fs::path> written;
+    if (fs::is_directory(c.folder))
+      for (const auto& entry : fs::directory_iterator(c.folder)) written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u) << c.env << "\n" << run.output;
+    EXPECT_EQ(written[0].filename().string().rfind("Zarkit Demo ", 0), 0u) << written[0];
+    EXPECT_EQ(written[0].extension(), ".png");
+    EXPECT_EQ(run.output, "zarplayer: screenshot written to " + written[0].string() + "\n");
+    EXPECT_EQ(ReadText(written[0]), ReadText(dir / "frame.png")) << c.env;
+  }
+}
+
+TEST_F(PlayerCommand, ABadSettingIsNamedWithItsLineAndTheFileIsOnlyWrittenWhenAsked) {
+  fs::create_directories(dir / "zarkit");
+  const std::string original = "[ZAR_RT]\nRuntimePackagePath=/opt/none\n\n[Video]\nScale=0\n[Keys]\nDecide=A\n";
+  std::ofstream(dir / "zarkit" / "zarkit.ini") << original;
+  const std::string env = "XDG_CONFIG_HOME=" + dir.string() + " ";
+  std::ofstream(dir / "keys.txt") << "70 A\n";
+  const CommandResult run = RunCommand(env + kPlayer + " --frames 150 --input " + (dir / "keys.txt").string() +
+                                       " --dump-state " + (dir / "s.json").string() + kDemoTestPlay);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "zarplayer: " + (dir / "zarkit" / "zarkit.ini").string() +
+                            ":5: Scale: \"0\" is not a whole number from 1 to 16; the default is used\n");
+  EXPECT_EQ(nlohmann::json::parse(std::ifstream(dir / "s.json"))["SceneId"], 0) << "A decides";
+  EXPECT_EQ(ReadText(dir / "zarkit" / "zarkit.ini"), original);
+
+  const CommandResult refused = RunCommand(env + kPlayer + " --frames 1 --scale 0" + kDemoTestPlay);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.output.find("zarplayer: --scale 0: \"0\" is not a whole number from 1 to 16\n"), std::string::npos)
+      << refused.output;
+
+  const CommandResult saved = RunCommand(env + kPlayer + " --frames 1 --save-settings --scale 3 --mute" + kDemoTestPlay);
+  ASSERT_EQ(saved.status, 0) << saved.output;
+  const std::string written = ReadText(dir / "zarkit" / "zarkit.ini");
+  EXPECT_EQ(written.rfind("[ZAR_RT]\nRuntimePackagePath=/opt/none\n", 0), 0u) << written;
+  for (const char* line : {"\nScale=3\n", "\nMute=1\n", "\nDecide=A\n", "\nFastForwardSpeed=4\n", "\nFastForwardKey=Tab\n"})
+    EXPECT_NE(written.find(line), std::string::npos) << line << written;
+  const CommandResult again = RunCommand(env + kPlayer + " --frames 1" + kDemoTestPlay);
+  EXPECT_EQ(again.output, "") << "the saved file reads without a warning";
+}
+
+TEST_F(PlayerCommand, MutedPlayIsSilentAndOtherwiseTheSame) {
+  // The title's cursor and decision sounds, then the map's music.
+  std::ofstream(dir / "keys.txt") << "30 Down\n40 Up\n70 Return\n";
+  std::vector<std::string> states;
+  std::vector<bool> heard;
+  for (const char* options : {"", " --mute", " --effect-volume 0 --music-volume 0"}) {
+    const CommandResult run = RunCommand(kPlayer + " --frames 200 --seed 3 --input " + (dir / "keys.txt").string() +
+                                         " --audio-out " + (dir / "a.wav").string() + " --dump-state " +
+                                         (dir / "s.json").string() + options + kDemoTestPlay);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string wav = ReadText(dir / "a.wav");
+    heard.push_back(wav.substr(44).find_first_not_of('\0') != std::string::npos);
+    states.push_back(ReadText(dir / "s.json"));
+  }
+  EXPECT_EQ(heard, (std::vector<bool>{true, false, false}));
+  EXPECT_TRUE(states[1] == states[0]) << "muted";
+  EXPECT_TRUE(states[2] == states[0]) << "at volume 0";
 }

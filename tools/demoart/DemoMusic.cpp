@@ -4,13 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "DemoArt.h"
+#include "graphics/VantraImage.h"
 
 namespace {
 
@@ -78,9 +78,7 @@ void WriteMidi(const std::string& path, int beatsPerMinute, const std::vector<in
   file.insert(file.end(), {'M', 'T', 'r', 'k'});
   PutBig(file, static_cast<std::uint32_t>(track.size()), 4);
   file.insert(file.end(), track.begin(), track.end());
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
+  WriteFileBytes(path, file);
 }
 
 void WriteTitleMusic(const std::string& path) {
@@ -290,9 +288,7 @@ void WriteToneWave(const std::string& path, const std::vector<Tone>& tones, bool
   for (char c : std::string("data")) file.push_back(static_cast<std::uint8_t>(c));
   putLittle(dataBytes, 4);
   for (std::int16_t s : samples) putLittle(static_cast<std::uint16_t>(s), 2);
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
+  WriteFileBytes(path, file);
 }
 
 }  // namespace

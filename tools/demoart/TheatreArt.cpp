@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@ extern "C" {
 }
 
 #include "DemoArt.h"
+#include "graphics/VantraImage.h"
 
 namespace {
 
@@ -110,12 +110,6 @@ public:
   }
   std::vector<std::uint8_t> Data;
 };
-
-void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
 
 std::int16_t Pcm(double value) { return static_cast<std::int16_t>(std::clamp(value, -1.0, 1.0) * 32767); }
 
@@ -206,7 +200,7 @@ void WriteRawMovie(const std::string& path) {
   }
   avi.Close(idx);
   avi.Close(riff);
-  WriteFile(path, avi.Data);
+  WriteFileBytes(path, avi.Data);
 }
 
 // ---- The MPEG-1 copy --------------------------------------------------------
@@ -340,7 +334,7 @@ void WriteWave(const std::string& path, const std::vector<std::int16_t>& samples
   for (std::int16_t s : samples) wave.U16(static_cast<std::uint16_t>(s));
   wave.Close(data);
   wave.Close(riff);
-  WriteFile(path, wave.Data);
+  WriteFileBytes(path, wave.Data);
 }
 
 // The foyer's music: a soft arpeggio on sine tones, four seconds that loop.

@@ -101,8 +101,9 @@ class TChecker {
   void Asset(const std::string& name, std::string_view folder, std::span<const std::string_view> extensions,
              const TCheckPlace& at) {
     if (!Options_.CheckAssets || name.empty() || name == kNoSound) return;
-    std::string found = FindAsset(Folders_, name, folder, extensions);
-    if (found.empty() || found == name) Error(at, "asset \"" + name + "\" is missing from folder " + std::string(folder));
+    // In the player's words, so that the lint and a test play say the same.
+    if (FindAsset(Folders_, name, folder, extensions, false).empty())
+      Error(at, AssetProblemText(Folders_, name, folder, extensions));
   }
   void Image(const std::string& name, std::string_view folder, const TCheckPlace& at) {
     Asset(name, folder, kImageExtensions, at);

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -171,7 +170,7 @@ int Unpack(const TArguments& arguments) {
   for (const auto& file : FilesOf(arguments.Positional[0])) {
     if (!IsDataFileName(file)) continue;
     std::string json = FormatJson(codec.FileToJson(ReadWholeFile(file), file.string()));
-    std::ofstream(out / (file.filename().string() + ".json"), std::ios::binary) << json;
+    WriteFileReplacing(out / (file.filename().string() + ".json"), json);
     ++count;
   }
   if (count == 0) throw std::runtime_error(arguments.Positional[0] + ": no database, map-tree or map files");
