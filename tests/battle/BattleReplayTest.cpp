@@ -89,13 +89,13 @@ TEST(BattleReplay, TheCommandPhaseAndAnAttacksAnimationOnScreen) {
   ASSERT_EQ(command.error, "");
   EXPECT_EQ(command.state["Battle"]["Phase"], 1);
   Review(command, "battle_command");
-  EXPECT_EQ(BoardHash(command.board), 0x4c972a2542af3209ull);  // Alex marked, his four commands
+  EXPECT_EQ(BoardHash(command.board), 0x8b459c0638c74d75ull);  // Alex marked, his four commands
 
   // Alex's slash on the first slime, which flashes white.
   const ReplayRun slash = Replay(257, Decide(200, 257), kBattleTest);
   EXPECT_EQ(slash.state["Battle"]["Phase"], 2);
   Review(slash, "battle_animation");
-  EXPECT_EQ(BoardHash(slash.board), 0xeacc308bba0c4375ull);  // the cut across the pale slime
+  EXPECT_EQ(BoardHash(slash.board), 0x71e0da95146d4a3full);  // the cut across the pale slime
 }
 
 TEST(BattleReplay, TheLevelUpLinesShowAfterTheVictory) {

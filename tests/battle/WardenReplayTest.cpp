@@ -72,7 +72,7 @@ TEST(WardenReplay, TheBattleTestRunsThroughEveryPageOfTheTroop) {
   EXPECT_EQ(burning.state["Battle"]["PageRun"], nlohmann::json({4}));
   EXPECT_TRUE(burning.Heard("Fury.mid"));  // page 4 changes the music
   Review(burning, "warden_burning");
-  EXPECT_EQ(BoardHash(burning.board), 0x1453f47ee3c29f85ull);  // the cave aflame behind the warden and its guard
+  EXPECT_EQ(BoardHash(burning.board), 0x835c8fef1f59a4caull);  // the cave aflame behind the warden and its guard
 
   // No page runs twice: the warden mended once and is beaten.
   const ReplayRun won = Replay(6000, keys, kWardenTest);

@@ -73,7 +73,7 @@ TEST(Events, TheSageAsksAChoiceAndANumberAndTheBellAnswers) {
   ASSERT_EQ(lines.size(), 4u);  // two lines and two choices share the page
   EXPECT_EQ(lines[1], "ようこそ、旅の人。 Ring the bell?");
   EXPECT_EQ(lines[2], "  Yes");
-  EXPECT_EQ(BoardHash(asking.board), 0x2e0682b908c8498cull);  // the Watchman stands west of the Elder, the cat by the flowers, the weapon seller in the trees
+  EXPECT_EQ(BoardHash(asking.board), 0x297c10c87c97337bull);  // the Watchman stands west of the Elder, the cat by the flowers, the weapon seller in the trees
 
   // Yes, then three presses of Up on the one digit, then Decide.
   const std::string answers = kToSage + "740 Return\n800 Up\n804 Up\n808 Up\n830 Return\n";

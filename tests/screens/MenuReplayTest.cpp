@@ -72,7 +72,7 @@ TEST(MenuReplay, TheMainScreenShowsTheCommandsTheGoldAndTheParty) {
   EXPECT_EQ(run.state["SceneId"], 1);
   EXPECT_EQ(run.state["Menu"]["State"], 0);
   Review(run, "menu_main");
-  EXPECT_EQ(BoardHash(run.board), 0x74941337511704dcull);  // commands, gold, Alex and Bryn with faces
+  EXPECT_EQ(BoardHash(run.board), 0x7cd2efa73ab82cf8ull);  // commands, gold, Alex and Bryn with faces
 
   // Cancel closes it; the dump of the menu goes with it.
   const ReplayRun closed = Play(Keys({"Escape", "Escape"}));
@@ -286,7 +286,7 @@ TEST(MenuReplay, SaveOpensTheSaveScreenAndComesBackToItsCommand) {
   EXPECT_EQ(refused.state["Menu"]["State"], 0);
   EXPECT_EQ(Count(refused, "Buzzer"), 1);
   Review(refused, "menu_save_forbidden");
-  EXPECT_EQ(BoardHash(refused.board), 0x9d9dacc653774817ull);  // "Save" in the disabled colour
+  EXPECT_EQ(BoardHash(refused.board), 0x246ab3cbb774ad47ull);  // "Save" in the disabled colour
 }
 
 TEST(MenuReplay, QuitAsksAndYesGoesBackToTheTitle) {

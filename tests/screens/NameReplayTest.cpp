@@ -42,7 +42,7 @@ TEST(NameReplay, ThreeKanaTypedAndConfirmedSurviveASaveAndALoad) {
   EXPECT_EQ(typing.state["NameEntry"]["Column"], kNameConfirmColumn);
   EXPECT_EQ(typing.state["NameEntry"]["Row"], kNameCommandRow);
   Review(typing, "name_entry");
-  EXPECT_EQ(BoardHash(typing.board), 0xedd58dac4a454086ull);
+  EXPECT_EQ(BoardHash(typing.board), 0x1f180b46e03bcea0ull);
 
   // Confirmed; then to the travellers' book, saved in slot 1, restarted and loaded.
   const std::string saved = kTypeKaKaKa + kConfirm + "700 Down\n720 Right\n740 Return\n780 Return\n880 Return\n";

@@ -198,7 +198,7 @@ TEST(SaveScreen, TheLoadScreenShowsEachSlotsLeaderAndFaces) {
   MakeSaves(copy, {{1, 40000.5}, {3, 40001.5}});
   const ReplayRun run = Replay(430, kContinue, {"x", "x", "Window"}, copy.Folder);
   Review(run, "save_screen_load");
-  EXPECT_EQ(BoardHash(run.board), 0xa0a0278780b791ecull);
+  EXPECT_EQ(BoardHash(run.board), 0x7c6d7312905c11c8ull);
 }
 
 TEST(SaveScreen, OpenedFromTheMenuSavingAndCancellingGoBackToTheMenu) {

@@ -69,6 +69,8 @@ TEST(SquareReplay, TheChestGivesItsKeyAndGoldOnce) {
   EXPECT_EQ(again.state["PartyInfo"]["Items"], (nlohmann::json{{"20", 1}}));
   EXPECT_EQ(Switch(again, 201), 1);
   EXPECT_EQ(again.state["Events"]["201"]["Page"], 2);  // the open chest
+  Review(again, "square_chest_open");
+  EXPECT_EQ(BoardHash(again.board), 0x4ca799c851018efdull);  // the chest open below the tavern's facade, the gates, lamps and fountain
 }
 
 TEST(SquareReplay, TheGatekeeperAnswersByKeyAndGold) {

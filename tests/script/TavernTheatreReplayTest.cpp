@@ -102,6 +102,8 @@ TEST(TavernReplay, TheBardChangesTheBattleMusicAndTheCursorSoundAndBack) {
   EXPECT_EQ(sung.state["Overrides"]["BattleMusic"]["Name"], "Ballad");
   EXPECT_EQ(sung.state["Overrides"]["CursorSound"]["Name"], "Pluck");
   EXPECT_EQ(Count(sung, "MelvoxReserveSound(" + Demo("Sound/Pluck.wav") + ")"), 1);
+  Review(sung, "tavern_ballad");
+  EXPECT_EQ(BoardHash(sung.board), 0x616c349b97dbb383ull);  // the hero facing the bard on his rug, the bar, the hearth, tables
 
   // The menu's cursor plucks now.
   Keys menu = ballad;

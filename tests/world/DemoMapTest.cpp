@@ -106,7 +106,7 @@ TEST_F(DemoMaps, TheLoopingIslandAcrossItsSeamsWhileTheWaterMoves) {
 }
 
 TEST_F(DemoMaps, TheTownUnderTheSkyWithStarTilesOverTheWalkers) {
-  Enter(3, 14, 6);  // the top of the map: open sky rows show the panorama
+  Enter(3, 14, 9);  // near the top: the sky shows beyond the battlements, the street below
   RunFrames(30);
   ExpectLooksLike("town-frame30");
 }

@@ -3,6 +3,7 @@
 // knight who waits on the meadow ("CharSet").
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -13,6 +14,18 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
+// A colour of the map pictures' palette: the enemies are shaded from the same
+// colours as the world they roam.
+TVantraRgb World(std::uint8_t index) {
+  static const TVantraBitmap palette = [] {
+    TVantraBitmap bitmap;
+    bitmap.SetFormat(1, 1, 8);
+    SetWorldPalette(bitmap);
+    return bitmap;
+  }();
+  return palette.Palette[index];
+}
+
 // Index 0 is the colour key of every picture here, 1 its outline.
 enum : std::uint8_t { bpClear = 0, bpOutline = 1, bpWhite = 2, bpEye = 3, bpFirstRamp = 4 };
 constexpr int kRampSize = 4;  // dark, mid, light, highlight
@@ -21,9 +34,9 @@ std::uint8_t Ramp(int ramp, int tone) { return static_cast<std::uint8_t>(bpFirst
 
 void SetRamps(TVantraBitmap& bitmap, std::initializer_list<TVantraRgb> bases) {
   bitmap.Palette[bpClear] = {0, 0, 0};
-  bitmap.Palette[bpOutline] = {24, 16, 32};
-  bitmap.Palette[bpWhite] = {248, 248, 248};
-  bitmap.Palette[bpEye] = {16, 8, 24};
+  bitmap.Palette[bpOutline] = World(wpOutline);
+  bitmap.Palette[bpWhite] = World(wpWhite);
+  bitmap.Palette[bpEye] = World(wpEye);
   int ramp = 0;
   for (const TVantraRgb& base : bases) {
     const double factors[kRampSize] = {0.55, 0.8, 1.0, 1.25};
@@ -87,97 +100,167 @@ void Outline(TVantraBitmap& bitmap) {
     }
 }
 
-void Eyes(TVantraBitmap& bitmap, int leftX, int rightX, int y, int size) {
-  for (int x : {leftX, rightX}) {
-    Box(bitmap, x, y, x + size - 1, y + size, bpWhite);
-    Box(bitmap, x + size / 2, y + 1, x + size - 1, y + size, bpEye);
+// Eyes under brows that slope down towards the nose: the look of something
+// that means harm. The pupils look inwards; `glow` colours the whites.
+void AngryEyes(TVantraBitmap& bitmap, int leftX, int rightX, int y, int size, std::uint8_t glow = bpWhite) {
+  for (int side : {0, 1}) {
+    const int x = side == 0 ? leftX : rightX;
+    Box(bitmap, x, y, x + size - 1, y + size - 1, glow);
+    const int pupil = side == 0 ? x + size - 2 : x;
+    Box(bitmap, pupil, y + size / 3, pupil + 1, y + size - 1, bpEye);
+    for (int i = -1; i <= size; ++i) {  // the brow, lower at the inner end
+      const int bx = x + i, by = y - 2 + (side == 0 ? (i + 1) * 3 / (size + 1) : (size - i) * 3 / (size + 1));
+      Put(bitmap, bx, by, bpOutline);
+      Put(bitmap, bx, by - 1, bpOutline);
+      for (int k = by + 1; k < y + (side == 0 ? (i + 1) * 3 / (size + 1) : (size - i) * 3 / (size + 1)); ++k)
+        if (k >= y) Put(bitmap, bx, k, bpOutline);  // the lid under the brow hides part of the eye
+    }
   }
+}
+
+// A wide dark mouth with a row of pointed teeth along its top.
+void Fangs(TVantraBitmap& bitmap, int left, int right, int top, int depth) {
+  for (int x = left; x <= right; ++x) {
+    const int edge = (x == left || x == right) ? 1 : 0;
+    Box(bitmap, x, top + edge, x, top + depth - edge, bpEye);
+  }
+  for (int x = left + 1; x + 2 <= right; x += 3) Triangle(bitmap, x, top, x + 2, top, x + 1, top + depth * 2 / 3, bpWhite);
 }
 
 }  // namespace
 
 // ---- Enemies ----
 
+// A green slime that rears up with a glare and a toothy mouth, dripping.
 void DrawSlimePicture(TVantraBitmap& bitmap) {
   bitmap.SetFormat(64, 56, 8);
-  SetRamps(bitmap, {{72, 176, 96}});
-  Blob(bitmap, 32, 36, 28, 18, 0);
-  Blob(bitmap, 32, 22, 15, 14, 0);
-  Triangle(bitmap, 26, 14, 38, 14, 33, 3, Ramp(0, 2));
-  Eyes(bitmap, 22, 36, 28, 5);
-  Box(bitmap, 28, 40, 36, 41, Ramp(0, 0));
+  SetRamps(bitmap, {World(wpLeafLight)});
+  Blob(bitmap, 32, 38, 29, 16, 0);
+  Blob(bitmap, 32, 24, 17, 15, 0);
+  Triangle(bitmap, 25, 14, 39, 14, 36, 2, Ramp(0, 2));
+  for (int drip : {10, 22, 44, 53}) Blob(bitmap, drip, 52, 2.5, 3, 0);
+  Blob(bitmap, 22, 17, 4, 3, 0);
+  Box(bitmap, 20, 15, 23, 16, Ramp(0, 3));  // a wet gleam
+  Box(bitmap, 44, 28, 45, 29, Ramp(0, 3));
+  AngryEyes(bitmap, 21, 36, 26, 7);
+  Fangs(bitmap, 23, 41, 37, 7);
   Outline(bitmap);
 }
 
+// A bat with torn wings spread on their bones, ears up, red eyes, fangs.
 void DrawBatPicture(TVantraBitmap& bitmap) {
   bitmap.SetFormat(96, 56, 8);
-  SetRamps(bitmap, {{120, 72, 152}, {200, 40, 48}});
+  SetRamps(bitmap, {World(wpPurple), World(wpFlowerRed)});
   for (int side : {-1, 1}) {
-    Triangle(bitmap, 48, 22, 48 + side * 46, 8, 48 + side * 40, 40, Ramp(0, 1));
-    Triangle(bitmap, 48 + side * 14, 30, 48 + side * 40, 40, 48 + side * 26, 44, Ramp(0, 0));
-    Triangle(bitmap, 48 + side * 8, 14, 48 + side * 14, 2, 48 + side * 16, 16, Ramp(0, 2));
+    Triangle(bitmap, 48, 22, 48 + side * 46, 6, 48 + side * 40, 42, Ramp(0, 1));
+    Triangle(bitmap, 48 + side * 14, 30, 48 + side * 40, 42, 48 + side * 24, 46, Ramp(0, 0));
+    // The scalloped trailing edge between the fingers.
+    for (int k = 0; k < 3; ++k) {
+      const double x0 = 48 + side * (18 + k * 9), x1 = 48 + side * (27 + k * 9);
+      Triangle(bitmap, x0, 44 - k * 2, x1, 42 - k * 2, (x0 + x1) / 2, 34 - k * 3, bpClear);
+    }
+    for (int t = 0; t <= 40; ++t) {  // the finger bones
+      Put(bitmap, 48 + side * (8 + t * 38 / 40), 22 - t * 15 / 40, Ramp(0, 3));
+      Put(bitmap, 48 + side * (8 + t * 30 / 40), 24 + t * 16 / 40, Ramp(0, 2));
+    }
+    Triangle(bitmap, 48 + side * 6, 16, 48 + side * 14, 1, 48 + side * 15, 18, Ramp(0, 2));  // an ear
   }
-  Blob(bitmap, 48, 28, 14, 15, 0);
-  Box(bitmap, 41, 24, 44, 27, Ramp(1, 3));
-  Box(bitmap, 52, 24, 55, 27, Ramp(1, 3));
-  Triangle(bitmap, 43, 35, 46, 35, 44, 39, bpWhite);
-  Triangle(bitmap, 50, 35, 53, 35, 52, 39, bpWhite);
+  Blob(bitmap, 48, 28, 13, 14, 0);
+  AngryEyes(bitmap, 40, 51, 24, 5, Ramp(1, 3));
+  Fangs(bitmap, 42, 54, 34, 5);
   Outline(bitmap);
 }
 
+// A toadstool on stubby legs: a spotted cap, a scowling stem, grasping arms.
 void DrawMushroomPicture(TVantraBitmap& bitmap) {
   bitmap.SetFormat(64, 72, 8);
-  SetRamps(bitmap, {{216, 200, 160}, {208, 56, 48}});
-  Blob(bitmap, 32, 52, 14, 17, 0);
+  SetRamps(bitmap, {World(wpBrickLight), World(wpRoof), World(wpDirtDark)});
+  Blob(bitmap, 12, 54, 5, 4, 0);  // the arms
+  Blob(bitmap, 52, 54, 5, 4, 0);
+  Box(bitmap, 15, 53, 20, 55, Ramp(0, 1));
+  Box(bitmap, 44, 53, 49, 55, Ramp(0, 1));
+  Blob(bitmap, 25, 67, 5, 3, 2);  // the feet
+  Blob(bitmap, 39, 67, 5, 3, 2);
   Blob(bitmap, 32, 26, 29, 20, 1);
   Box(bitmap, 2, 30, 62, 45, bpClear);  // the cap's flat underside
-  Blob(bitmap, 32, 52, 14, 17, 0);
-  const int spots[][3] = {{20, 16, 4}, {38, 12, 5}, {48, 24, 3}, {12, 26, 3}, {30, 24, 3}};
+  for (int x = 8; x <= 56; ++x) {        // and the gills beneath it
+    const int depth = 3 - std::abs(x - 32) / 10;
+    for (int y = 30; y < 30 + std::max(1, depth); ++y) Put(bitmap, x, y, x % 3 == 0 ? std::uint8_t{bpOutline} : Ramp(0, 0));
+  }
+  Blob(bitmap, 32, 50, 13, 16, 0);
+  const int spots[][3] = {{20, 16, 4}, {38, 11, 5}, {49, 22, 3}, {11, 25, 3}, {30, 23, 3}};
   for (const auto& spot : spots) Blob(bitmap, spot[0], spot[1], spot[2], spot[2], 0);
-  Eyes(bitmap, 24, 36, 46, 4);
+  AngryEyes(bitmap, 23, 36, 42, 5);
+  Fangs(bitmap, 26, 38, 53, 5);
   Outline(bitmap);
 }
 
+// A spiny puffball, purple with poison, that leers and breathes spores.
 void DrawPuffballPicture(TVantraBitmap& bitmap) {
   bitmap.SetFormat(64, 64, 8);
-  SetRamps(bitmap, {{232, 136, 40}, {96, 88, 80}});
+  SetRamps(bitmap, {World(wpPurpleLight), World(wpFlowerYellow)});
   for (int k = 0; k < 12; ++k) {
     const double a = k * 2 * kPi / 12;
     Triangle(bitmap, 32 + 18 * std::cos(a + 0.25), 36 + 18 * std::sin(a + 0.25), 32 + 18 * std::cos(a - 0.25),
              36 + 18 * std::sin(a - 0.25), 32 + 27 * std::cos(a), 36 + 27 * std::sin(a), Ramp(0, 0));
   }
   Blob(bitmap, 32, 36, 20, 20, 0);
-  Box(bitmap, 31, 4, 33, 15, Ramp(1, 1));
-  Blob(bitmap, 32, 4, 3, 3, 1);
-  Eyes(bitmap, 23, 36, 30, 5);
-  Box(bitmap, 26, 44, 38, 45, bpEye);
+  for (const auto& wart : {std::array<int, 2>{20, 26}, {42, 22}, {40, 46}, {22, 46}, {32, 20}})
+    Box(bitmap, wart[0], wart[1], wart[0] + 1, wart[1] + 1, Ramp(0, 3));
+  const int spores[][3] = {{8, 8, 3}, {16, 4, 2}, {52, 6, 3}, {58, 14, 2}, {6, 18, 2}, {44, 2, 2}};
+  for (const auto& spore : spores) Blob(bitmap, spore[0], spore[1], spore[2], spore[2], 1);
+  AngryEyes(bitmap, 22, 36, 29, 6, Ramp(1, 3));
+  Fangs(bitmap, 24, 40, 41, 6);
   Outline(bitmap);
 }
 
+// The meadow's knight: dark plate under a red plume and tabard, the visor's
+// slit lit red, a kite shield and a raised sword.
 void DrawKnightPicture(TVantraBitmap& bitmap) {
   bitmap.SetFormat(96, 112, 8);
-  SetRamps(bitmap, {{168, 176, 192}, {48, 72, 168}, {200, 40, 48}, {200, 160, 72}});
-  // Legs, body, arms, head; a shield on one side and a sword raised on the other.
-  Box(bitmap, 36, 84, 44, 108, Ramp(0, 0));
-  Box(bitmap, 52, 84, 60, 108, Ramp(0, 1));
-  Blob(bitmap, 48, 66, 20, 24, 0);
-  Blob(bitmap, 48, 34, 14, 15, 0);
-  Box(bitmap, 38, 32, 58, 36, bpEye);
-  Box(bitmap, 46, 16, 50, 22, Ramp(2, 2));
-  Triangle(bitmap, 44, 10, 52, 10, 48, 19, Ramp(2, 1));
-  Box(bitmap, 70, 8, 73, 62, Ramp(0, 3));
-  Box(bitmap, 64, 60, 79, 63, Ramp(3, 1));
-  Box(bitmap, 70, 64, 73, 72, Ramp(3, 0));
-  Blob(bitmap, 25, 68, 15, 22, 1);
-  Box(bitmap, 23, 50, 27, 86, Ramp(3, 2));
-  Box(bitmap, 12, 66, 38, 70, Ramp(3, 2));
+  SetRamps(bitmap, {World(wpRock), World(wpDeepLight), World(wpRoof), World(wpSandDark)});
+  Box(bitmap, 35, 84, 44, 104, Ramp(0, 1));  // the legs, greaves and boots
+  Box(bitmap, 52, 84, 61, 104, Ramp(0, 0));
+  Box(bitmap, 33, 104, 45, 108, Ramp(0, 0));
+  Box(bitmap, 51, 104, 63, 108, Ramp(0, 0));
+  Box(bitmap, 35, 90, 44, 91, Ramp(0, 2));
+  Box(bitmap, 52, 90, 61, 91, Ramp(0, 1));
+  Triangle(bitmap, 28, 48, 68, 48, 48, 92, Ramp(0, 1));  // the breastplate narrowing to the waist
+  Box(bitmap, 32, 48, 64, 72, Ramp(0, 1));
+  Box(bitmap, 32, 48, 40, 70, Ramp(0, 2));
+  Triangle(bitmap, 40, 52, 56, 52, 48, 94, Ramp(2, 1));  // the tabard
+  Box(bitmap, 40, 52, 56, 74, Ramp(2, 1));
+  Box(bitmap, 40, 52, 43, 72, Ramp(2, 2));
+  Box(bitmap, 34, 74, 62, 77, Ramp(3, 0));  // the belt
+  Box(bitmap, 46, 74, 50, 77, Ramp(3, 2));
+  Blob(bitmap, 29, 50, 9, 7, 0);  // the pauldrons
+  Blob(bitmap, 67, 50, 9, 7, 0);
+  Blob(bitmap, 48, 30, 12, 14, 0);  // the helm, flat-faced
+  Box(bitmap, 37, 30, 59, 44, Ramp(0, 1));
+  Box(bitmap, 37, 30, 44, 42, Ramp(0, 2));
+  Box(bitmap, 38, 32, 58, 35, bpEye);  // the visor's slit and the eyes in it
+  Box(bitmap, 42, 33, 44, 34, Ramp(2, 3));
+  Box(bitmap, 51, 33, 53, 34, Ramp(2, 3));
+  for (int y = 38; y <= 42; y += 2) Box(bitmap, 44, y, 52, y, Ramp(0, 0));  // breaths
+  Triangle(bitmap, 44, 16, 54, 16, 40, 4, Ramp(2, 1));  // the plume
+  Box(bitmap, 46, 14, 50, 18, Ramp(2, 2));
+  Box(bitmap, 73, 6, 76, 60, Ramp(0, 3));  // the sword
+  Triangle(bitmap, 73, 6, 76, 6, 74.5, 1, Ramp(0, 3));
+  Box(bitmap, 66, 58, 83, 61, Ramp(3, 1));
+  Box(bitmap, 73, 62, 76, 70, Ramp(3, 0));
+  Blob(bitmap, 74.5, 72, 3, 2, 3);
+  Blob(bitmap, 70, 66, 5, 5, 0);  // the sword hand
+  Triangle(bitmap, 8, 54, 42, 54, 25, 98, Ramp(1, 1));  // the kite shield
+  Blob(bitmap, 25, 56, 17, 8, 1);
+  Box(bitmap, 22, 52, 28, 88, Ramp(3, 2));
+  Box(bitmap, 12, 62, 38, 67, Ramp(3, 2));
   Outline(bitmap);
 }
 
 // The cave's warden: a stone giant with ember eyes and a crystal heart.
 void DrawWardenPicture(TVantraBitmap& bitmap) {
   bitmap.SetFormat(112, 120, 8);
-  SetRamps(bitmap, {{128, 124, 136}, {248, 136, 40}, {72, 200, 192}});
+  SetRamps(bitmap, {World(wpRock), World(wpFire), World(wpCrystal)});
   Box(bitmap, 32, 92, 48, 116, Ramp(0, 0));
   Box(bitmap, 64, 92, 80, 116, Ramp(0, 1));
   Blob(bitmap, 56, 66, 34, 32, 0);
@@ -187,9 +270,8 @@ void DrawWardenPicture(TVantraBitmap& bitmap) {
     Blob(bitmap, 56 + side * 45, 102, 10, 8, 0);
   }
   Blob(bitmap, 56, 26, 19, 17, 0);
-  Box(bitmap, 44, 24, 51, 27, Ramp(1, 3));
-  Box(bitmap, 61, 24, 68, 27, Ramp(1, 3));
-  Box(bitmap, 48, 34, 64, 35, Ramp(0, 0));
+  AngryEyes(bitmap, 44, 61, 23, 8, Ramp(1, 3));
+  Fangs(bitmap, 47, 65, 33, 5);
   // Cracks that glow from within, and the crystal heart.
   for (int y = 48; y < 90; ++y) {
     Put(bitmap, 40 + (y * 7 / 10) % 6, y, Ramp(1, 1));
@@ -200,21 +282,32 @@ void DrawWardenPicture(TVantraBitmap& bitmap) {
   Outline(bitmap);
 }
 
-// The warden's guard, hidden until called: a sentinel with a long spear.
+// The warden's guard, hidden until called: a sentinel of the same stone with
+// ember eyes, a round shield and a long spear.
 void DrawGuardPicture(TVantraBitmap& bitmap) {
   bitmap.SetFormat(64, 96, 8);
-  SetRamps(bitmap, {{168, 120, 64}, {96, 96, 112}, {200, 40, 48}});
-  Box(bitmap, 50, 6, 52, 92, Ramp(1, 0));
-  Triangle(bitmap, 46, 10, 56, 10, 51, 0, Ramp(1, 3));
-  Box(bitmap, 22, 70, 29, 92, Ramp(0, 0));
-  Box(bitmap, 35, 70, 42, 92, Ramp(0, 1));
-  Blob(bitmap, 32, 54, 18, 22, 0);
-  Blob(bitmap, 32, 24, 12, 13, 1);
-  Box(bitmap, 24, 22, 40, 25, bpEye);
-  Box(bitmap, 30, 6, 34, 12, Ramp(2, 2));
-  Blob(bitmap, 48, 46, 6, 6, 0);
-  Blob(bitmap, 14, 56, 9, 16, 1);
-  Box(bitmap, 13, 44, 15, 68, Ramp(2, 1));
+  SetRamps(bitmap, {World(wpRock), World(wpRockDark), World(wpFire)});
+  Box(bitmap, 50, 6, 52, 92, Ramp(1, 0));  // the spear
+  Triangle(bitmap, 46, 12, 56, 12, 51, 0, Ramp(1, 3));
+  Box(bitmap, 21, 72, 29, 92, Ramp(0, 0));  // the legs
+  Box(bitmap, 35, 72, 43, 92, Ramp(0, 1));
+  Box(bitmap, 18, 40, 46, 72, Ramp(0, 1));  // a blocky torso
+  Box(bitmap, 18, 40, 27, 70, Ramp(0, 2));
+  Box(bitmap, 18, 56, 46, 57, Ramp(0, 0));
+  Box(bitmap, 32, 40, 33, 72, Ramp(0, 0));
+  Blob(bitmap, 17, 42, 7, 5, 0);  // the shoulders
+  Blob(bitmap, 47, 42, 7, 5, 0);
+  Box(bitmap, 22, 14, 42, 36, Ramp(0, 1));  // a squared head under a brow ridge
+  Box(bitmap, 22, 14, 29, 34, Ramp(0, 2));
+  Box(bitmap, 20, 20, 44, 22, Ramp(0, 0));
+  Box(bitmap, 25, 24, 29, 26, Ramp(2, 3));
+  Box(bitmap, 35, 24, 39, 26, Ramp(2, 3));
+  Box(bitmap, 26, 31, 38, 32, bpEye);
+  Box(bitmap, 28, 8, 36, 13, Ramp(0, 0));  // the crest
+  for (int y = 44; y < 70; ++y) Put(bitmap, 38 + (y * 5 / 7) % 4, y, Ramp(2, 1));  // a glowing crack
+  Blob(bitmap, 48, 48, 5, 5, 0);            // the spear hand
+  Blob(bitmap, 14, 58, 11, 13, 1);          // the shield, studded
+  Blob(bitmap, 14, 58, 3, 3, 2);
   Outline(bitmap);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "DemoArt.h"
+#include "TownTiles.h"
 #include "WorldPalette.h"
 
 namespace {
@@ -277,6 +278,7 @@ std::uint8_t VillageTilePixel(int k, int x, int y) {
 
 std::uint8_t LowerTilePixel(int k, int x, int y) {
   if (k == 143) return wpClear;  // open sky: the panorama shows through
+  if (k >= kTownLowerFirst && k <= kTownLowerLast) return TownLowerPixel(k, x, y);
   if (k >= 108 && k <= 113) return VillageTilePixel(k, x, y);
   if (k >= 100 && k <= 103) return ShrineTilePixel(k, x, y);
   if (k == 104) return FlagstonePixel(x, y);
@@ -358,6 +360,7 @@ std::uint8_t UpperTilePixel(int u, int x, int y) {
   if (u == 46 || u == 47) return ChestPixel(u == 47, x, y);
   if (u == 48) return BellPixel(x, y);
   if (u == 100) return BrazierPixel(x, y);
+  if (u >= kTownUpperFirst && u <= kTownUpperLast) return TownUpperPixel(u, x, y);
   switch (u % 16) {
     case 0: return wpClear;
     case 1: return Disc(x, y, 8, 9, 36, wpLeaf, wpLeafDark);  // bush

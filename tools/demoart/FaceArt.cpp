@@ -5,10 +5,15 @@
 #include <cmath>
 
 #include "DemoArt.h"
+#include "WorldPalette.h"
 
 namespace {
 
 constexpr int kFace = 48;
+
+// Whose map colours each face wears: faces 4, 9 and 7 are the heroes Alex,
+// Bryn and Cara (sprites 0, 1 and 7); the rest cycle through the people.
+constexpr int kFacePeople[16] = {2, 3, 4, 5, 0, 6, 3, 7, 2, 1, 5, 6, 4, 2, 3, 5};
 
 void Plot(TVantraBitmap& bitmap, int x, int y, std::uint8_t index) {
   if (x >= 0 && y >= 0 && x < bitmap.Width && y < bitmap.Height) bitmap.ScanLine(y)[x] = index;
@@ -24,25 +29,29 @@ void Disc(TVantraBitmap& bitmap, int cx, int cy, int rx, int ry, std::uint8_t in
 
 void DrawFaceSet(TVantraBitmap& bitmap) {
   bitmap.SetFormat(4 * kFace, 4 * kFace, 8);
-  // 0 backdrop, 1 skin, 2 skin shade, 3 eyes, 4 mouth, 10.. hair, 20.. clothes, 30.. backdrops.
+  // 0 backdrop, 1 skin, 2 skin shade, 3 eyes, 4 mouth, 10.. hair, 30.. clothes, 60.. backdrops:
+  // the colours the same people wear on the map.
+  TVantraBitmap world;
+  world.SetFormat(1, 1, 8);
+  SetWorldPalette(world);
   bitmap.Palette[0] = {0, 0, 0};
-  bitmap.Palette[1] = {250, 214, 180};
-  bitmap.Palette[2] = {220, 170, 140};
-  bitmap.Palette[3] = {40, 30, 40};
-  bitmap.Palette[4] = {180, 70, 70};
-  const TVantraRgb hair[4] = {{70, 40, 20}, {230, 200, 90}, {200, 200, 210}, {40, 40, 60}};
-  const TVantraRgb clothes[4] = {{40, 110, 60}, {120, 40, 130}, {50, 70, 160}, {150, 60, 40}};
-  const TVantraRgb backdrops[4] = {{60, 80, 120}, {90, 60, 100}, {60, 100, 90}, {110, 90, 60}};
-  for (int i = 0; i < 4; ++i) {
-    bitmap.Palette[10 + i] = hair[i];
-    bitmap.Palette[20 + i] = clothes[i];
-    bitmap.Palette[30 + i] = backdrops[i];
+  bitmap.Palette[1] = world.Palette[wpSkin];
+  bitmap.Palette[2] = world.Palette[wpSkinShade];
+  bitmap.Palette[3] = world.Palette[wpOutline];
+  bitmap.Palette[4] = world.Palette[wpRoofDark];
+  const TVantraRgb backdrops[4] = {world.Palette[wpMountainShade], world.Palette[wpPurpleDark],
+                                   world.Palette[wpLeafDark], world.Palette[wpDirtDark]};
+  for (int i = 0; i < 16; ++i) {
+    const int person = kFacePeople[i];
+    bitmap.Palette[10 + i] = kCharacterColours[person][0];
+    bitmap.Palette[30 + i] = kCharacterColours[person][1];
   }
+  for (int i = 0; i < 4; ++i) bitmap.Palette[60 + i] = backdrops[i];
   for (int face = 0; face < 16; ++face) {
     const int left = (face % 4) * kFace, top = (face / 4) * kFace;
-    const auto backdrop = static_cast<std::uint8_t>(30 + face / 4);
-    const auto hairIndex = static_cast<std::uint8_t>(10 + face % 4);
-    const auto clothIndex = static_cast<std::uint8_t>(20 + (face / 4 + face) % 4);
+    const auto backdrop = static_cast<std::uint8_t>(60 + face / 4);
+    const auto hairIndex = static_cast<std::uint8_t>(10 + face);
+    const auto clothIndex = static_cast<std::uint8_t>(30 + face);
     for (int y = 0; y < kFace; ++y)
       for (int x = 0; x < kFace; ++x) Plot(bitmap, left + x, top + y, backdrop);
     Disc(bitmap, left + 24, top + 50, 20, 12, clothIndex);  // shoulders
