@@ -74,7 +74,11 @@ void ExpectAt(const nlohmann::json& character, Place place) {
   EXPECT_EQ(character["Y"], place.y);
 }
 
-int Switch(const nlohmann::json& state, int id) { return state["Switches"][id - 1]; }
+// The dump lists switches up to the last one ever set.
+int Switch(const nlohmann::json& state, int id) {
+  const auto& switches = state["Switches"];
+  return static_cast<std::size_t>(id) <= switches.size() ? switches[id - 1].get<int>() : 0;
+}
 bool Holds(const nlohmann::json& state, int itemId) {
   return state["PartyInfo"]["Items"].contains(std::to_string(itemId));
 }
