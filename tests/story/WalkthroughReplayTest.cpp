@@ -89,15 +89,15 @@ enum : std::uint64_t {
   kSentOut = 1190,        // named, and sent for the Sunstone
   kSaved = 1870,          // kit, axe and a save at the book
   kBurning = 4200,        // the warden's cave ablaze around the fight
-  kWardenBeaten = 5446,
-  kChannel = 5950,        // the boat in the calm channel
-  kAshore = 6061,         // on the island's beach, the boat run aground behind
-  kGarden = 7440,         // three levers pulled, the grille up, the chest opened, the airship come
-  kHomeward = 7851,       // flying over the village with the Sunstone
-  kDawn = 8300,           // the Elder's ending: the dawn
-  kMovie = 8450,          // the sunrise movie
-  kTitle = 8650,          // the ending over: the title again
-  kEnd = 8890,            // continued from the save
+  kWardenBeaten = 5506,
+  kChannel = 6010,        // the boat in the calm channel
+  kAshore = 6121,         // on the island's beach, the boat run aground behind
+  kGarden = 7500,         // three levers pulled, the grille up, the chest opened, the airship come
+  kHomeward = 7911,       // flying over the village with the Sunstone
+  kDawn = 8360,           // the Elder's ending: the dawn
+  kMovie = 8510,          // the sunrise movie
+  kTitle = 8710,          // the ending over: the title again
+  kEnd = 8950,            // continued from the save
 };
 
 TEST(Walkthrough, TheStoryPlaysFromTheTitleToTheEndingAndContinues) {
@@ -145,7 +145,7 @@ TEST(Walkthrough, TheStoryPlaysFromTheTitleToTheEndingAndContinues) {
   ExpectAt(channel.state["Party"], {5, 18, 9});
   EXPECT_EQ(channel.state["Party"]["VehicleType"], 1);
   Review(channel, "walkthrough_channel");
-  EXPECT_EQ(BoardHash(channel.board), 0x5851f432400af139ull);  // the boat in the channel, its water calm
+  EXPECT_EQ(BoardHash(channel.board), 0x3ac22f516dccca93ull);  // the boat in the channel, its water calm
 
   const nlohmann::json& ashore = walk.at.at(kAshore).state;
   ExpectAt(ashore["Party"], {2, 3, 10});
