@@ -5,7 +5,8 @@ set(DEMO_ART_OUTPUTS ${DEMO_DIR}/System/System.png ${DEMO_DIR}/Title/Title.png $
   ${DEMO_DIR}/Music/Battle.mid ${DEMO_DIR}/Music/Victory.mid ${DEMO_DIR}/Sound/EnemyDefeated.wav
   ${DEMO_DIR}/Monster/Warden.png ${DEMO_DIR}/Backdrop/CaveBurning.png ${DEMO_DIR}/CharSet/Cave.png ${DEMO_DIR}/Music/Fury.mid ${DEMO_DIR}/Music/Village.mid
   ${DEMO_DIR}/Movie/Sunrise.avi ${DEMO_DIR}/Music/Tavern.mid ${DEMO_DIR}/Sound/Bell.wav
-  ${DEMO_DIR}/Picture/StainedGlass.png ${DEMO_DIR}/Battle/Runes.png)
+  ${DEMO_DIR}/Picture/StainedGlass.png ${DEMO_DIR}/Battle/Runes.png
+  ${DEMO_DIR}/CharSet/Quest.png ${DEMO_DIR}/Picture/Dawn.png)
 add_custom_command(
   OUTPUT ${DEMO_ART_OUTPUTS}
   COMMAND zardemoart ${DEMO_DIR}

@@ -160,7 +160,7 @@ TEST(FieldReplay, TheBoatIsBoardedSailedAndLeftOnTheFarShore) {
   EXPECT_EQ(aboard.state["Party"]["Facing"], 3);
   ExpectAt(aboard.state["Boat"], {5, 12, 7});
   Review(aboard, "field_boat");
-  EXPECT_EQ(BoardHash(aboard.board), 0x30a8e379bbf7b47dull);  // the boat on the lake, the airship parked, the knight, the cave mouth, the race starter, the finish post and the weather stone, in light rain
+  EXPECT_EQ(BoardHash(aboard.board), 0x904cb9101cb0c0fcull);  // the boat on the sand-rimmed lake, the path from the gate, the channel churning under its post, the airship parked, the knight, the cave mouth, the race starter, the finish post and the weather stone, in light rain
 
   // The boat keeps to the water: the lake's east shore stops it.
   const std::string sail = board + "920 Right 200\n";
@@ -182,7 +182,7 @@ TEST(FieldReplay, TheAirshipRisesFliesAndLandsOnlyOnGround) {
   ExpectAt(flying.state["Party"], {5, 13, 5});  // over the lake
   ExpectAt(flying.state["Airship"], {5, 13, 5});
   Review(flying, "field_airship");
-  EXPECT_EQ(BoardHash(flying.board), 0x063cdab20685c13dull);  // raised above its shadow, in light rain
+  EXPECT_EQ(BoardHash(flying.board), 0x3f16158f9dbb5ba7ull);  // raised above its shadow over the lake, in light rain
 
   const std::string overWater = flight + "1260 Return\n";
   const ReplayRun refused = Replay(1350, overWater);

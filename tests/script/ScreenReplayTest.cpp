@@ -59,7 +59,7 @@ TEST(ScreenReplay, TheMeadowStoneTurnsTheRainToSnowAndBack) {
   EXPECT_EQ(snowing.state["Screen"]["Weather"], 2);
   EXPECT_EQ(snowing.state["Screen"]["WeatherStrength"], 2);
   Review(snowing, "screen_snow");
-  EXPECT_EQ(BoardHash(snowing.board), 0xf821e9ed79355afbull);  // snow flakes over the meadow, the hero by the stone, the cave mouth
+  EXPECT_EQ(BoardHash(snowing.board), 0xf4c0823f539fe0a7ull);  // snow flakes over the meadow, the hero by the stone, the cave mouth, the churning channel
 
   const ReplayRun again = Replay(1100, touch + "1050 Return\n");
   EXPECT_EQ(Switch(again, 500), 0);

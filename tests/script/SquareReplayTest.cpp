@@ -186,7 +186,7 @@ TEST(SquareReplay, TheMeadowRaceIsWonBeforeTheTimerRunsOut) {
   EXPECT_EQ(running.state["PartyInfo"]["TimerRunning"], true);
   EXPECT_EQ(running.state["PartyInfo"]["TimerVisible"], true);
   Review(running, "square_race_timer");
-  EXPECT_EQ(BoardHash(running.board), 0x66c81ab18edba163ull);  // 00:18 at the top left, the hero by the starter, the knight, the cave mouth, light rain
+  EXPECT_EQ(BoardHash(running.board), 0x68ad006079f1b660ull);  // 00:18 at the top left, the hero by the starter on the path, the knight, the cave mouth, the churning channel, light rain
 
   // Around the lake to the flag at (18, 4).
   keys.Then(60, "Up", 40).Then(50, "Right", 120).Then(130, "Down", 24);

@@ -88,3 +88,9 @@ void WriteTheatreMedia(const std::string& folder);
 
 // The program's "EXFONT" glyph sheet: 156 × 48, indices 0 and 255.
 void DrawExFontGlyphs(TVantraBitmap& bitmap);
+
+// The quest: the character set "Quest" (288 × 256: the island's levers, its
+// barred gate, the churning channel) and the ending's dawn ("Picture",
+// 320 × 240).
+void DrawQuestSetPicture(TVantraBitmap& bitmap);
+void DrawDawnPicture(TVantraBitmap& bitmap);

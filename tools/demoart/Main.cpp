@@ -46,6 +46,8 @@ const DemoPicture kPictures[] = {
     {"CharSet/Cave.png", DrawCaveSetPicture},
     {"Picture/StainedGlass.png", DrawStainedGlassPicture},
     {"Battle/Runes.png", DrawRuneSheet},
+    {"CharSet/Quest.png", DrawQuestSetPicture},
+    {"Picture/Dawn.png", DrawDawnPicture},
 };
 
 void WriteSounds(const std::filesystem::path& folder) {
