@@ -11,6 +11,7 @@
 #include "world/LGD_Picture.h"
 #include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
+#include "world/TileIds.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr int kColumns = kLastColumn - kFirstColumn + 1;
 
 struct TCell {
   int Lower = -1, Upper = -1;  // -1 outside the map
-  bool LowerStar = false, UpperStar = false;
+  bool LowerStar = false, UpperStar = false, LowerOpaque = false;
 };
 
 struct TDrawn {
@@ -73,6 +74,21 @@ void DrawFirstPass(TKelgMap& map, TVantraBoard& board, const TCells& cells, int 
     cache.ColorKey = chips.Sheet.Transparent;
   }
   const int frame = map.FrameCount();
+  // What depends only on the column or only on the row, worked out once:
+  // the panorama's source and the ring's place.
+  const bool panoramaShows = panorama.HasPicture();
+  std::array<int, kColumns> panoramaX{}, ringColumns{};
+  std::array<int, kRows> panoramaY{}, ringRows{};
+  for (int column = 0; column < kColumns; ++column) {
+    if (panoramaShows) panoramaX[column] = panorama.SourceX((column + kFirstColumn) * 16 - fx, screen.ShakeX);
+    ringColumns[column] = FloorMod(c0 + column + kFirstColumn, TKelMapViewCache::kColumns);
+  }
+  for (int row = 0; row < kRows; ++row) {
+    if (panoramaShows) panoramaY[row] = panorama.SourceY((row + kFirstRow) * 16 - fy, screen.ShakeY);
+    ringRows[row] = FloorMod(r0 + row + kFirstRow, TKelMapViewCache::kRows);
+  }
+  // A tile's animation step depends only on its kind.
+  const int waterPhase = chips.TilePhase(0, frame), animatedPhase = chips.TilePhase(kAnimatedTileBase, frame);
   for (int row = 0; row < kRows; ++row)
     for (int column = 0; column < kColumns; ++column) {
       const TCell& cell = cells[row][column];
@@ -80,16 +96,15 @@ void DrawFirstPass(TKelgMap& map, TVantraBoard& board, const TCells& cells, int 
       key.Lower = cell.Lower;
       if (cell.Lower >= 0) {
         key.Upper = cell.Upper;
-        key.LowerPhase = chips.TilePhase(cell.Lower, frame);
+        key.LowerPhase = cell.Lower < kAnimatedTileBase ? waterPhase : cell.Lower < kAutotileBase ? animatedPhase : 0;
         key.LowerStar = cell.LowerStar;
         key.UpperStar = cell.UpperStar;
-        if (!chips.IsOpaque(cell.Lower) && panorama.HasPicture()) {
-          key.PanoramaX = panorama.SourceX((column + kFirstColumn) * 16 - fx, screen.ShakeX);
-          key.PanoramaY = panorama.SourceY((row + kFirstRow) * 16 - fy, screen.ShakeY);
+        if (panoramaShows && !cell.LowerOpaque) {
+          key.PanoramaX = panoramaX[column];
+          key.PanoramaY = panoramaY[row];
         }
       }
-      const int ringColumn = FloorMod(c0 + column + kFirstColumn, TKelMapViewCache::kColumns);
-      const int ringRow = FloorMod(r0 + row + kFirstRow, TKelMapViewCache::kRows);
+      const int ringColumn = ringColumns[column], ringRow = ringRows[row];
       TKelMapViewCache::TSlot& slot = cache.Slots[ringRow * TKelMapViewCache::kColumns + ringColumn];
       if (slot == key) continue;
       TVantraBoard& scratch = cache.Cell;
@@ -159,6 +174,7 @@ void DrawMapView(TKelgMap& map, TVantraBoard& board) {
       cell.Upper = map.UpperTile(x, y);
       cell.LowerStar = map.LowerPassability(cell.Lower) & kPassStar;
       cell.UpperStar = cell.Upper >= 0 && (map.UpperPassability(cell.Upper) & kPassStar);
+      cell.LowerOpaque = map.ChipSetGraphic.IsOpaque(cell.Lower);
     }
 
   TKelChipSetGraphic& chips = map.ChipSetGraphic;

@@ -1,0 +1,133 @@
+#include "graphics/VantraRows.h"
+
+#include <cstring>
+
+namespace VantraRows {
+
+namespace {
+
+void PlainOpaque(std::uint16_t* out, const std::uint8_t* in, int count, const std::uint16_t* table) {
+  for (int i = 0; i < count; ++i) out[i] = table[in[i]];
+}
+
+void PlainKeyed(std::uint16_t* out, const std::uint8_t* in, int count, const std::uint16_t* table) {
+  for (int i = 0; i < count; ++i)
+    if (in[i] != 0) out[i] = table[in[i]];
+}
+
+void PlainBlended(std::uint16_t* out, const std::uint8_t* in, int count, const std::uint16_t* table, int alpha) {
+  for (int i = 0; i < count; ++i)
+    if (in[i] != 0) out[i] = BlendPixel(out[i], table[in[i]], alpha);
+}
+
+void PlainMaskedRow(std::uint16_t* out, const std::uint16_t* in, const std::uint16_t* mask, int count) {
+  for (int i = 0; i < count; ++i) out[i] = static_cast<std::uint16_t>((in[i] & mask[i]) | (out[i] & ~mask[i]));
+}
+
+void PlainMasked(std::uint16_t* out, int outStride, const std::uint16_t* in, const std::uint16_t* mask, int inStride,
+                 int width, int height) {
+  for (int row = 0; row < height; ++row, out += outStride, in += inStride, mask += inStride)
+    PlainMaskedRow(out, in, mask, width);
+}
+
+}  // namespace
+
+const TRowSet Plain{PlainOpaque, PlainKeyed, PlainBlended, PlainMasked};
+
+#if defined(__GNUC__)
+
+namespace {
+
+// Eight 16-bit lanes, and eight bytes as one word; memcpy keeps the loads
+// free of alignment and aliasing assumptions.
+typedef std::uint16_t TLanes __attribute__((vector_size(16)));
+typedef std::uint8_t TBytes __attribute__((vector_size(8)));
+
+TLanes Load(const std::uint16_t* from) {
+  TLanes lanes;
+  std::memcpy(&lanes, from, sizeof lanes);
+  return lanes;
+}
+
+void Store(std::uint16_t* to, TLanes lanes) { std::memcpy(to, &lanes, sizeof lanes); }
+
+std::uint64_t LoadIndices(const std::uint8_t* from) {
+  std::uint64_t word;
+  std::memcpy(&word, from, sizeof word);
+  return word;
+}
+
+// All ones in each lane whose index is not 0.
+TLanes NonZero(const std::uint8_t* in) {
+  TBytes bytes;
+  std::memcpy(&bytes, in, sizeof bytes);
+  const TLanes wide = __builtin_convertvector(bytes, TLanes);
+  return reinterpret_cast<TLanes>(wide != 0);
+}
+
+TLanes Lookup(const std::uint8_t* in, const std::uint16_t* table) {
+  return TLanes{table[in[0]], table[in[1]], table[in[2]], table[in[3]],
+                table[in[4]], table[in[5]], table[in[6]], table[in[7]]};
+}
+
+void FastOpaque(std::uint16_t* out, const std::uint8_t* in, int count, const std::uint16_t* table) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8) Store(out + i, Lookup(in + i, table));
+  PlainOpaque(out + i, in + i, count - i, table);
+}
+
+void FastKeyed(std::uint16_t* out, const std::uint8_t* in, int count, const std::uint16_t* table) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    // Pictures have wide areas of index 0: pass over them eight at a time.
+    if (LoadIndices(in + i) == 0) continue;
+    const TLanes keep = NonZero(in + i);
+    Store(out + i, (Lookup(in + i, table) & keep) | (Load(out + i) & ~keep));
+  }
+  PlainKeyed(out + i, in + i, count - i, table);
+}
+
+// The three 5-6-5 fields weighed in 16-bit lanes: each product sum stays
+// below 63 · 257, so no lane overflows.
+TLanes Blend(TLanes dst, TLanes src, std::uint16_t alpha, std::uint16_t weight) {
+  const TLanes r = (((src >> 11) * alpha + (dst >> 11) * weight) >> 8) << 11;
+  const TLanes g = (((((src >> 5) & 63) * alpha + ((dst >> 5) & 63) * weight) >> 8)) << 5;
+  const TLanes b = ((src & 31) * alpha + (dst & 31) * weight) >> 8;
+  return r | g | b;
+}
+
+void FastBlended(std::uint16_t* out, const std::uint8_t* in, int count, const std::uint16_t* table, int alpha) {
+  const auto a = static_cast<std::uint16_t>(alpha), w = static_cast<std::uint16_t>(257 - alpha);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    if (LoadIndices(in + i) == 0) continue;
+    const TLanes keep = NonZero(in + i);
+    const TLanes dst = Load(out + i);
+    Store(out + i, (Blend(dst, Lookup(in + i, table), a, w) & keep) | (dst & ~keep));
+  }
+  PlainBlended(out + i, in + i, count - i, table, alpha);
+}
+
+void FastMasked(std::uint16_t* out, int outStride, const std::uint16_t* in, const std::uint16_t* mask, int inStride,
+                int width, int height) {
+  for (int row = 0; row < height; ++row, out += outStride, in += inStride, mask += inStride) {
+    int i = 0;
+    for (; i + 8 <= width; i += 8) {
+      const TLanes keep = Load(mask + i);
+      Store(out + i, (Load(in + i) & keep) | (Load(out + i) & ~keep));
+    }
+    PlainMaskedRow(out + i, in + i, mask + i, width - i);
+  }
+}
+
+}  // namespace
+
+const TRowSet Fast{FastOpaque, FastKeyed, FastBlended, FastMasked};
+
+#else
+
+const TRowSet Fast = Plain;
+
+#endif
+
+}  // namespace VantraRows
