@@ -42,30 +42,32 @@ namespace {
 // free of alignment and aliasing assumptions.
 typedef std::uint16_t TLanes __attribute__((vector_size(16)));
 typedef std::uint8_t TBytes __attribute__((vector_size(8)));
+// The helpers are the loops' bodies: a call each would cost more than they do.
+#define ROW_STEP inline __attribute__((always_inline))
 
-TLanes Load(const std::uint16_t* from) {
+ROW_STEP TLanes Load(const std::uint16_t* from) {
   TLanes lanes;
   std::memcpy(&lanes, from, sizeof lanes);
   return lanes;
 }
 
-void Store(std::uint16_t* to, TLanes lanes) { std::memcpy(to, &lanes, sizeof lanes); }
+ROW_STEP void Store(std::uint16_t* to, TLanes lanes) { std::memcpy(to, &lanes, sizeof lanes); }
 
-std::uint64_t LoadIndices(const std::uint8_t* from) {
+ROW_STEP std::uint64_t LoadIndices(const std::uint8_t* from) {
   std::uint64_t word;
   std::memcpy(&word, from, sizeof word);
   return word;
 }
 
 // All ones in each lane whose index is not 0.
-TLanes NonZero(const std::uint8_t* in) {
+ROW_STEP TLanes NonZero(const std::uint8_t* in) {
   TBytes bytes;
   std::memcpy(&bytes, in, sizeof bytes);
   const TLanes wide = __builtin_convertvector(bytes, TLanes);
   return reinterpret_cast<TLanes>(wide != 0);
 }
 
-TLanes Lookup(const std::uint8_t* in, const std::uint16_t* table) {
+ROW_STEP TLanes Lookup(const std::uint8_t* in, const std::uint16_t* table) {
   return TLanes{table[in[0]], table[in[1]], table[in[2]], table[in[3]],
                 table[in[4]], table[in[5]], table[in[6]], table[in[7]]};
 }
@@ -89,7 +91,7 @@ void FastKeyed(std::uint16_t* out, const std::uint8_t* in, int count, const std:
 
 // The three 5-6-5 fields weighed in 16-bit lanes: each product sum stays
 // below 63 · 257, so no lane overflows.
-TLanes Blend(TLanes dst, TLanes src, std::uint16_t alpha, std::uint16_t weight) {
+ROW_STEP TLanes Blend(TLanes dst, TLanes src, std::uint16_t alpha, std::uint16_t weight) {
   const TLanes r = (((src >> 11) * alpha + (dst >> 11) * weight) >> 8) << 11;
   const TLanes g = (((((src >> 5) & 63) * alpha + ((dst >> 5) & 63) * weight) >> 8)) << 5;
   const TLanes b = ((src & 31) * alpha + (dst & 31) * weight) >> 8;
@@ -119,6 +121,8 @@ void FastMasked(std::uint16_t* out, int outStride, const std::uint16_t* in, cons
     PlainMaskedRow(out + i, in + i, mask + i, width - i);
   }
 }
+
+#undef ROW_STEP
 
 }  // namespace
 
