@@ -42,6 +42,7 @@ namespace {
 // free of alignment and aliasing assumptions.
 typedef std::uint16_t TLanes __attribute__((vector_size(16)));
 typedef std::uint8_t TBytes __attribute__((vector_size(8)));
+typedef std::int16_t TSignedLanes __attribute__((vector_size(16)));
 // The helpers are the loops' bodies: a call each would cost more than they do.
 #define ROW_STEP inline __attribute__((always_inline))
 
@@ -89,23 +90,28 @@ void FastKeyed(std::uint16_t* out, const std::uint8_t* in, int count, const std:
   PlainKeyed(out + i, in + i, count - i, table);
 }
 
-// The three 5-6-5 fields weighed in 16-bit lanes: each product sum stays
-// below 63 · 257, so no lane overflows.
-ROW_STEP TLanes Blend(TLanes dst, TLanes src, std::uint16_t alpha, std::uint16_t weight) {
-  const TLanes r = (((src >> 11) * alpha + (dst >> 11) * weight) >> 8) << 11;
-  const TLanes g = (((((src >> 5) & 63) * alpha + ((dst >> 5) & 63) * weight) >> 8)) << 5;
-  const TLanes b = ((src & 31) * alpha + (dst & 31) * weight) >> 8;
-  return r | g | b;
+// One field of a blend in signed 16-bit lanes: (s·a + d·(257 − a)) div 256
+// is d + (d + (s − d)·a) div 256, whose terms stay within ±63 · 257.
+ROW_STEP TSignedLanes BlendField(TSignedLanes s, TSignedLanes d, std::int16_t alpha) {
+  return d + ((d + (s - d) * alpha) >> 8);
+}
+
+ROW_STEP TLanes Blend(TLanes dst, TLanes src, std::int16_t a) {
+  const auto r = BlendField(reinterpret_cast<TSignedLanes>(src >> 11), reinterpret_cast<TSignedLanes>(dst >> 11), a);
+  const auto g = BlendField(reinterpret_cast<TSignedLanes>((src >> 5) & 63),
+                            reinterpret_cast<TSignedLanes>((dst >> 5) & 63), a);
+  const auto b = BlendField(reinterpret_cast<TSignedLanes>(src & 31), reinterpret_cast<TSignedLanes>(dst & 31), a);
+  return (reinterpret_cast<TLanes>(r) << 11) | (reinterpret_cast<TLanes>(g) << 5) | reinterpret_cast<TLanes>(b);
 }
 
 void FastBlended(std::uint16_t* out, const std::uint8_t* in, int count, const std::uint16_t* table, int alpha) {
-  const auto a = static_cast<std::uint16_t>(alpha), w = static_cast<std::uint16_t>(257 - alpha);
+  const auto a = static_cast<std::int16_t>(alpha);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     if (LoadIndices(in + i) == 0) continue;
     const TLanes keep = NonZero(in + i);
     const TLanes dst = Load(out + i);
-    Store(out + i, (Blend(dst, Lookup(in + i, table), a, w) & keep) | (dst & ~keep));
+    Store(out + i, (Blend(dst, Lookup(in + i, table), a) & keep) | (dst & ~keep));
   }
   PlainBlended(out + i, in + i, count - i, table, alpha);
 }
