@@ -86,11 +86,20 @@ void TKelgMap::EnterMap(bool reset) {
   const TKelMap& map = MapData();
   ChipSetGraphic.SetChipSet(FindChipSet(GetChipSetId()));
   CharSetGraphic.ClearUsed();
+  // In test play a missing character set names the event page that wants it.
+  TKelProblemLog* problems = Owner.Flags.IsTestPlay ? Owner.Folders.problems.get() : nullptr;
   for (int e = 0; e < map.Events.Count(); ++e) {
     const TKelEventItem* event = map.Events.ItemAt(e);
-    for (int p = 0; p < event->Pages.Count(); ++p)
-      if (!event->Pages.ItemAt(p)->CharSetName.empty()) CharSetGraphic.Load(event->Pages.ItemAt(p)->CharSetName);
+    for (int p = 0; p < event->Pages.Count(); ++p) {
+      const std::string& name = event->Pages.ItemAt(p)->CharSetName;
+      if (name.empty()) continue;
+      if (problems)
+        problems->SetPlace(MapFileName(HeroCharacter.MapId) + " event " + std::to_string(event->Key) + " page " +
+                           std::to_string(p + 1));
+      CharSetGraphic.Load(name);
+    }
   }
+  if (problems) problems->SetPlace({});
   CharSetGraphic.Purge();
   CharSetGraphic.ColorKey = true;
   ChipSetGraphic.SetColorKey(true);
