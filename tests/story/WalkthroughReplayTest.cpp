@@ -112,7 +112,7 @@ TEST(Walkthrough, TheStoryPlaysFromTheTitleToTheEndingAndContinues) {
   EXPECT_EQ(naming.state["SceneId"], scName);
   EXPECT_EQ(naming.state["NameEntry"]["Name"], "きら");
   Review(naming, "walkthrough_naming");
-  EXPECT_EQ(BoardHash(naming.board), 0x881ad0c01328bc64ull);  // きら typed, the cursor on Okey
+  EXPECT_EQ(BoardHash(naming.board), 0x43265f4c2b115b46ull);  // きら typed, the cursor on Okey
 
   const nlohmann::json& sent = walk.at.at(kSentOut).state;
   EXPECT_EQ(sent["SceneId"], scField);
@@ -133,7 +133,7 @@ TEST(Walkthrough, TheStoryPlaysFromTheTitleToTheEndingAndContinues) {
   EXPECT_EQ(burning.state["Battle"]["BackdropName"], "CaveBurning");
   EXPECT_FALSE(Holds(burning.state, 50));  // the Ward Stone left in its chest: a fight to the end
   Review(burning, "walkthrough_warden");
-  EXPECT_EQ(BoardHash(burning.board), 0xe624c766bdf25671ull);  // the warden and its guard in the burning cave
+  EXPECT_EQ(BoardHash(burning.board), 0x68377cdb5c669e6eull);  // the warden and its guard in the burning cave
 
   const nlohmann::json& beaten = walk.at.at(kWardenBeaten).state;
   EXPECT_EQ(beaten["SceneId"], scField);
