@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "FuzzChecks.h"
 #include "shell/IniFile.h"
+#include "shell/PlayerSettings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SeedFromDemo({"ZAR_RT.ini"});
@@ -19,5 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A value is one line of the file, trimmed.
     if (value && (value->find('\n') != std::string::npos || value->size() > size)) std::abort();
   }
+  // The player's sections: whatever was read, written back it reads the same
+  // and without a warning, and the sections that are not the player's stay.
+  std::vector<std::string> warnings;
+  const TKelPlayerSettings settings = ParsePlayerSettings(text, "zarkit.ini", warnings);
+  const std::string written = WritePlayerSettings(settings, text);
+  std::vector<std::string> again;
+  if (!(ParsePlayerSettings(written, "zarkit.ini", again) == settings)) std::abort();
+  for (const std::string& warning : again)
+    if (warning.find("unknown section") == std::string::npos) std::abort();
   return 0;
 }

@@ -11,68 +11,26 @@
 
 namespace {
 
-// The three fields of a 5-6-5 pixel spread over 16-bit lanes of a 64-bit
-// word, so that one multiplication weighs all three without carries.
-std::uint64_t Spread(std::uint16_t pixel) {
-  return (pixel & 0x001Fu) | (static_cast<std::uint64_t>(pixel & 0x07E0u) << 11) |
-         (static_cast<std::uint64_t>(pixel & 0xF800u) << 21);
-}
-
-std::uint16_t Gather(std::uint64_t lanes) {
-  return static_cast<std::uint16_t>((lanes & 0x1Fu) | ((lanes >> 11) & 0x07E0u) | ((lanes >> 21) & 0xF800u));
-}
-
-constexpr std::uint64_t kLaneMask = 0x0000'001F'003F'001Full;
-
 // How one sheet index becomes a board pixel, prepared once per drawing.
 class TPixelWriter {
 public:
-  explicit TPixelWriter(const TVantraSheet& sheet)
-      : Table(sheet.ColorTable.data()), Blended(sheet.Opacity < 255), SkipZero(sheet.Opacity < 255 || sheet.Transparent) {
-    if (!Blended) return;
-    // new := (src·a + dst·(257 − a)) div 256 per field, a = Opacity + 1.
-    const int alpha = std::max(sheet.Opacity, 0) + 1;
-    DestWeight = static_cast<std::uint64_t>(257 - alpha);
-    for (int i = 0; i < 256; ++i) SourceTerm[i] = Spread(Table[i]) * static_cast<std::uint64_t>(alpha);
-  }
-
-  void Put(std::uint16_t& pixel, std::uint8_t index) const {
-    if (SkipZero && index == 0) return;
-    pixel = Blended ? Blend(pixel, index) : Table[index];
-  }
+  TPixelWriter(const TVantraBoard& board, const TVantraSheet& sheet)
+      : Rows(*board.Rows), Table(sheet.ColorTable.data()), Blended(sheet.Opacity < 255),
+        SkipZero(sheet.Opacity < 255 || sheet.Transparent), Alpha(std::max(sheet.Opacity, 0) + 1) {}
 
   // A run of indices onto consecutive board pixels.
   void PutRow(std::uint16_t* out, const std::uint8_t* in, int count) const {
-    if (!SkipZero) {
-      for (int i = 0; i < count; ++i) out[i] = Table[in[i]];
-      return;
-    }
-    int i = 0;
-    // Pictures have wide areas of index 0: pass over them eight at a time.
-    for (; i + 8 <= count; i += 8) {
-      std::uint64_t group;
-      std::memcpy(&group, in + i, sizeof group);
-      if (group == 0) continue;
-      for (int k = i; k < i + 8; ++k) PutSkippingZero(out[k], in[k]);
-    }
-    for (; i < count; ++i) PutSkippingZero(out[i], in[i]);
+    if (Blended) Rows.Blended(out, in, count, Table, Alpha);
+    else if (SkipZero) Rows.Keyed(out, in, count, Table);
+    else Rows.Opaque(out, in, count, Table);
   }
 
 private:
-  void PutSkippingZero(std::uint16_t& pixel, std::uint8_t index) const {
-    if (index == 0) return;
-    pixel = Blended ? Blend(pixel, index) : Table[index];
-  }
-
-  std::uint16_t Blend(std::uint16_t pixel, std::uint8_t index) const {
-    return Gather(((SourceTerm[index] + Spread(pixel) * DestWeight) >> 8) & kLaneMask);
-  }
-
+  const VantraRows::TRowSet& Rows;
   const std::uint16_t* Table;
   bool Blended;
   bool SkipZero;
-  std::uint64_t DestWeight = 0;
-  std::uint64_t SourceTerm[256] = {};
+  int Alpha;  // new := (src·Alpha + dst·(257 − Alpha)) div 256 per field
 };
 
 void SyncBrightness(const TVantraBoard& board, TVantraSheet& sheet) {
@@ -89,7 +47,7 @@ void TVantraBoard::Draw(int x, int y, const TVantraRect& sourceRect, TVantraShee
   TVantraRect src = sourceRect;
   if (!ClipCopy(x, y, src, sheet.GetWidth(), sheet.GetHeight(), Width, Height)) return;
   SyncBrightness(*this, sheet);
-  const TPixelWriter writer(sheet);
+  const TPixelWriter writer(*this, sheet);
   for (int row = 0; row < src.Height(); ++row)
     writer.PutRow(ScanLine(y + row) + x, sheet.ScanLine(src.Top + row) + src.Left, src.Width());
 }
@@ -107,23 +65,26 @@ void TVantraBoard::StretchDraw(const TVantraRect& destRect, TVantraSheet& sheet,
   const int left = std::max(destRect.Left, 0), right = std::min(destRect.Right, Width);
   const int top = std::max(destRect.Top, 0), bottom = std::min(destRect.Bottom, Height);
   if (left >= right || top >= bottom) return;
-  std::vector<int> columns(static_cast<std::size_t>(right - left));
-  bool anyColumn = false;
+  // Columns map in order, so those inside the sheet form one run.
+  std::vector<int> columns;
+  int first = -1;
   for (int x = left; x < right; ++x) {
     const long long sx = sourceRect.Left + (x - destRect.Left) * srcW / destW;
-    columns[x - left] = sx >= 0 && sx < sheet.GetWidth() ? static_cast<int>(sx) : -1;
-    anyColumn = anyColumn || columns[x - left] >= 0;
+    if (sx < 0 || sx >= sheet.GetWidth()) continue;
+    if (first < 0) first = x;
+    columns.push_back(static_cast<int>(sx));
   }
-  if (!anyColumn) return;
+  if (columns.empty()) return;
   SyncBrightness(*this, sheet);
-  const TPixelWriter writer(sheet);
+  const TPixelWriter writer(*this, sheet);
+  const int count = static_cast<int>(columns.size());
+  std::vector<std::uint8_t> indices(columns.size());
   for (int y = top; y < bottom; ++y) {
     const long long sy = sourceRect.Top + (y - destRect.Top) * srcH / destH;
     if (sy < 0 || sy >= sheet.GetHeight()) continue;
     const std::uint8_t* in = sheet.ScanLine(static_cast<int>(sy));
-    std::uint16_t* out = ScanLine(y);
-    for (int x = left; x < right; ++x)
-      if (columns[x - left] >= 0) writer.Put(out[x], in[columns[x - left]]);
+    for (int i = 0; i < count; ++i) indices[i] = in[columns[i]];
+    writer.PutRow(ScanLine(y) + first, indices.data(), count);
   }
 }
 
@@ -163,20 +124,28 @@ void TVantraBoard::DrawRotate(int x, int y, double zoom, std::uint8_t angle, int
   if (srcLeft >= srcRight || srcTop >= srcBottom) return;
 
   SyncBrightness(*this, sheet);
-  const TPixelWriter writer(sheet);
+  const TPixelWriter writer(*this, sheet);
   const long long du = static_cast<long long>(std::trunc(c * 65536 / zoom));
   const long long dv = static_cast<long long>(std::trunc(-s * 65536 / zoom));
   const double dx = left - x;
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(right - left));
   for (int row = top; row < bottom; ++row) {
     const double dy = row - y;
     long long u = static_cast<long long>(std::trunc(((dx * c + dy * s) / zoom + originX + sourceRect.Left) * 65536));
     long long v = static_cast<long long>(std::trunc(((-s * dx + dy * c) / zoom + originY + sourceRect.Top) * 65536));
-    std::uint16_t* out = ScanLine(row);
+      // Source positions move along a line, so the hits form one run.
+    int first = -1, last = -1;
     for (int col = left; col < right; ++col, u += du, v += dv) {
       const long long sx = u >> 16, sy = v >> 16;
-      if (sx >= srcLeft && sx < srcRight && sy >= srcTop && sy < srcBottom)
-        writer.Put(out[col], sheet.ScanLine(static_cast<int>(sy))[sx]);
+      if (sx >= srcLeft && sx < srcRight && sy >= srcTop && sy < srcBottom) {
+        if (first < 0) first = col;
+        last = col;
+        indices[col - left] = sheet.ScanLine(static_cast<int>(sy))[sx];
+      } else if (first >= 0) {
+        break;
+      }
     }
+    if (first >= 0) writer.PutRow(ScanLine(row) + first, indices.data() + (first - left), last - first + 1);
   }
 }
 
@@ -192,13 +161,21 @@ void TVantraBoard::DrawWave(int x, int y, double zoom, std::uint8_t phase, int p
   const long long boxW = 2LL * reachX, boxH = 2LL * reachY;
   if (w <= 0 || h <= 0 || destW <= 0 || destH <= 0 || boxW <= 0 || boxH <= 0) return;
 
+  // Columns map in order, so those inside the sheet form one run.
   std::vector<int> columns(static_cast<std::size_t>(destW));
+  int firstColumn = destW, lastColumn = -1;
   for (int i = 0; i < destW; ++i) {
     const int sx = sourceRect.Left + static_cast<int>(std::min<long long>(w - 1, w * static_cast<long long>(i) / boxW));
-    columns[i] = sx >= 0 && sx < sheet.GetWidth() ? sx : -1;
+    columns[i] = sx;
+    if (sx >= 0 && sx < sheet.GetWidth()) {
+      firstColumn = std::min(firstColumn, i);
+      lastColumn = i;
+    }
   }
+  if (lastColumn < 0) return;
   SyncBrightness(*this, sheet);
-  const TPixelWriter writer(sheet);
+  const TPixelWriter writer(*this, sheet);
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(destW));
   const int firstRow = std::max(0, -top), lastRow = std::min(destH, Height - top);
   for (int j = firstRow; j < lastRow; ++j) {
     const int sy = sourceRect.Top + static_cast<int>(std::min<long long>(h - 1, h * static_cast<long long>(j) / boxH));
@@ -206,10 +183,10 @@ void TVantraBoard::DrawWave(int x, int y, double zoom, std::uint8_t phase, int p
     const long long step = static_cast<long long>(h) * j * 256 / destH / period;
     const int shift = static_cast<int>(std::trunc(zoom * SinTable[(phase + step) % 256] * amplitude));
     const int rowLeft = left + shift;
-    const int first = std::max(0, -rowLeft), last = std::min(destW, Width - rowLeft);
+    const int first = std::max({0, -rowLeft, firstColumn}), last = std::min({destW, Width - rowLeft, lastColumn + 1});
+    if (first >= last) continue;
     const std::uint8_t* in = sheet.ScanLine(sy);
-    std::uint16_t* out = ScanLine(top + j);
-    for (int i = first; i < last; ++i)
-      if (columns[i] >= 0) writer.Put(out[rowLeft + i], in[columns[i]]);
+    for (int i = first; i < last; ++i) indices[i] = in[columns[i]];
+    writer.PutRow(ScanLine(top + j) + rowLeft + first, indices.data() + first, last - first);
   }
 }

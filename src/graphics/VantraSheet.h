@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/VantraRows.h"
+
 class TVantraSheet;
 struct TVantraBitmap;
 
@@ -65,6 +67,9 @@ public:
                 const TVantraRect& sourceRect, TVantraSheet& sheet);
 
   int Brightness = 100;  // 0 black … 100 normal … 200 white
+  // The row loops drawing onto this board uses; tests draw with the plain
+  // ones to check the fast ones against them.
+  const VantraRows::TRowSet* Rows = &VantraRows::Fast;
 
 private:
   int Width = 0;

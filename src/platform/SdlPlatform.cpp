@@ -193,6 +193,7 @@ private:
   static void AudioCallback(void* self, Uint8* stream, int bytes);
   void OpenWindow();
   void OpenAudio();
+  void OpenControllers();
   void HandleEvent(const SDL_Event& event, std::vector<InputEvent>& fresh);
   SDL_Rect OutputRect() const;
 
@@ -228,14 +229,8 @@ SdlPlatform::SdlPlatform(const SdlOptions& options) : Options(options) {
     throw std::runtime_error(std::string("SDL cannot start: ") + SDL_GetError());
   StartTicks = SDL_GetTicks64();
   OpenWindow();
-  if (!Options.controllers) {
-    // No controller is opened; their events never come.
-  } else if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-    PrintProgramMessage(std::string("no game controllers (") + SDL_GetError() + ")");
-  } else if (!Options.controllerMappings.empty() &&
-             SDL_GameControllerAddMappingsFromFile(Options.controllerMappings.c_str()) < 0) {
-    PrintProgramMessage("controller mappings " + Options.controllerMappings + " not read (" + SDL_GetError() + ")");
-  }
+  // Without the subsystem no controller is opened and none of their events come.
+  if (Options.controllers) OpenControllers();
   OpenAudio();
 }
 
@@ -276,6 +271,17 @@ void SdlPlatform::OpenWindow() {
     Renderer = nullptr;
     Window = nullptr;
   }
+}
+
+void SdlPlatform::OpenControllers() {
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    PrintProgramMessage(std::string("no game controllers (") + SDL_GetError() + ")");
+    return;
+  }
+  // SDL's own database knows the common pads; a file adds to it or overrides it.
+  if (!Options.controllerMappings.empty() &&
+      SDL_GameControllerAddMappingsFromFile(Options.controllerMappings.c_str()) < 0)
+    PrintProgramMessage("controller mappings " + Options.controllerMappings + " not read (" + SDL_GetError() + ")");
 }
 
 void SdlPlatform::OpenAudio() {

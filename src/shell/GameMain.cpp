@@ -80,7 +80,8 @@ void TFormKelGameMain::FormCreate() {
   flags.GameTitle = ReadGameTitle(flags.GameFolder);
   Machine.SetTitle(flags.GameTitle);
   Draw->SetPlayerKeys(Options.settings.Bindings, Options.settings.FastForwardSpeed);
-  Draw->SetScreenshotPlace(ScreenshotFolder(), flags.GameTitle);
+  // File names and messages are UTF-8; the title is in the game's code page.
+  Draw->SetScreenshotPlace(ScreenshotFolder(), Cp932ToUtf8(flags.GameTitle).value_or(flags.GameTitle));
   Program.Draw = Draw.get();
 }
 

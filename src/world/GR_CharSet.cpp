@@ -146,38 +146,14 @@ void TKelCharSetGraphic::BlitReady(TVantraBoard& board, int x, int y, const TVan
   TVantraRect src = source;
   if (!ClipCopy(x, y, src, ready.Pixels.GetWidth(), ready.Pixels.GetHeight(), board.GetWidth(), board.GetHeight()))
     return;
-  const int count = src.Width();
-  for (int row = 0; row < src.Height(); ++row) {
-    const std::uint16_t* in = ready.Pixels.ScanLine(src.Top + row) + src.Left;
-    std::uint16_t* out = board.ScanLine(y + row) + x;
-    if (!keyed) {
-      std::memcpy(out, in, static_cast<std::size_t>(count) * 2);
-      continue;
-    }
-    const std::uint16_t* mask =
-        ready.Mask.data() + static_cast<std::size_t>(src.Top + row) * ready.Pixels.GetWidth() + src.Left;
-    if (count == kCellWidth) {
-      // A whole cell row through local copies: no aliasing, so it vectorises.
-      std::uint16_t pixels[kCellWidth], source[kCellWidth], keep[kCellWidth];
-      std::memcpy(pixels, out, sizeof pixels);
-      std::memcpy(source, in, sizeof source);
-      std::memcpy(keep, mask, sizeof keep);
-      for (int k = 0; k < kCellWidth; ++k)
-        pixels[k] = static_cast<std::uint16_t>((source[k] & keep[k]) | (pixels[k] & ~keep[k]));
-      std::memcpy(out, pixels, sizeof pixels);
-      continue;
-    }
-    int i = 0;
-    // Four pixels a word, without branches.
-    for (; i + 4 <= count; i += 4) {
-      std::uint64_t pixels, keep, target;
-      std::memcpy(&pixels, in + i, 8);
-      std::memcpy(&keep, mask + i, 8);
-      std::memcpy(&target, out + i, 8);
-      if (keep == 0) continue;
-      target = (pixels & keep) | (target & ~keep);
-      std::memcpy(out + i, &target, 8);
-    }
-    for (; i < count; ++i) out[i] = static_cast<std::uint16_t>((in[i] & mask[i]) | (out[i] & ~mask[i]));
+  const int stride = ready.Pixels.GetWidth();
+  const std::uint16_t* in = ready.Pixels.ScanLine(src.Top) + src.Left;
+  std::uint16_t* out = board.ScanLine(y) + x;
+  if (!keyed) {
+    for (int row = 0; row < src.Height(); ++row)
+      std::memcpy(out + row * board.GetWidth(), in + row * stride, static_cast<std::size_t>(src.Width()) * 2);
+    return;
   }
+  board.Rows->Masked(out, board.GetWidth(), in, ready.Mask.data() + (in - ready.Pixels.ScanLine(0)), stride,
+                     src.Width(), src.Height());
 }

@@ -313,36 +313,17 @@ void TKelChipSetGraphic::DrawCached(TVantraBoard& board, int x, int y, int tileI
   const int left = std::max(x, 0), right = std::min(x + 16, board.GetWidth());
   const int top = std::max(y, 0), bottom = std::min(y + 16, board.GetHeight());
   if (left >= right || top >= bottom) return;
-  for (int row = top; row < bottom; ++row) {
-    const std::uint16_t* in = tile.Pixels.data() + (row - y) * 16 + (left - x);
-    std::uint16_t* out = board.ScanLine(row) + left;
-    if (!keyed) {
-      if (right - left == 16) std::memcpy(out, in, 32);
-      else std::copy_n(in, right - left, out);
-      continue;
+  const int offset = (top - y) * 16 + (left - x);
+  std::uint16_t* out = board.ScanLine(top) + left;
+  if (!keyed) {
+    for (int row = 0; row < bottom - top; ++row) {
+      const std::uint16_t* in = tile.Pixels.data() + offset + row * 16;
+      if (right - left == 16) std::memcpy(out + row * board.GetWidth(), in, 32);
+      else std::copy_n(in, right - left, out + row * board.GetWidth());
     }
-    // Four pixels a word, without branches: keyed tiles are most of the upper layer.
-    const std::uint16_t* mask = tile.Mask.data() + (row - y) * 16 + (left - x);
-    const int count = right - left;
-    int i = 0;
-    if (count == 16) {
-      // A whole row through a local copy: no aliasing, so it vectorises.
-      std::uint16_t pixels[16], source[16], keep[16];
-      std::memcpy(pixels, out, 32);
-      std::memcpy(source, in, 32);
-      std::memcpy(keep, mask, 32);
-      for (int k = 0; k < 16; ++k) pixels[k] = static_cast<std::uint16_t>((source[k] & keep[k]) | (pixels[k] & ~keep[k]));
-      std::memcpy(out, pixels, 32);
-      continue;
-    }
-    for (; i + 4 <= count; i += 4) {
-      std::uint64_t source, keep, target;
-      std::memcpy(&source, in + i, 8);
-      std::memcpy(&keep, mask + i, 8);
-      std::memcpy(&target, out + i, 8);
-      target = (source & keep) | (target & ~keep);
-      std::memcpy(out + i, &target, 8);
-    }
-    for (; i < count; ++i) out[i] = static_cast<std::uint16_t>((in[i] & mask[i]) | (out[i] & ~mask[i]));
+    return;
   }
+  // Keyed tiles are most of the upper layer: masked, without a branch a pixel.
+  board.Rows->Masked(out, board.GetWidth(), tile.Pixels.data() + offset, tile.Mask.data() + offset, 16, right - left,
+                     bottom - top);
 }

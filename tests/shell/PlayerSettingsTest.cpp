@@ -119,6 +119,29 @@ TEST(PlayerSettings, WrittenSettingsReadBackAndKeepThePackageSection) {
   EXPECT_EQ(WritePlayerSettings(s, text), text);
 }
 
+TEST(PlayerSettings, WritingKeepsOtherSectionsAndReadsBackAsRead) {
+  struct Case {
+    const char* text;
+    const char* kept;  // must survive the writing
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"top=1\n[ZAR_RT]\nSoundFont=/a.sf2\n", "top=1\n[ZAR_RT]\nSoundFont=/a.sf2\n"},
+      {"[Video]\nScale=4\n[Mine]\nx=1\n[Audio]\nMute=1\n", "[Mine]\nx=1\n"},
+      {"[Video\nScale=5\n[zar_rt]\n  RuntimePackagePath = /p \n", "[zar_rt]\n  RuntimePackagePath = /p \n"},
+      {"[Keys]\n#[ZAR_RT]\nDecide=A\n[Text]\nCodePage= CP1250 \n", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> warnings, again;
+    const TKelPlayerSettings read = Parse(c.text, warnings);
+    const std::string written = WritePlayerSettings(read, c.text);
+    EXPECT_NE(written.find(c.kept), std::string::npos) << written;
+    EXPECT_EQ(Parse(written, again), read) << c.text << "\n---\n" << written;
+    for (const std::string& warning : again)  // only sections kept as they were
+      EXPECT_NE(warning.find("unknown section"), std::string::npos) << warning;
+  }
+}
+
 TEST(PlayerSettings, CommandLineSettingsOverrideTheFileForOneRun) {
   std::vector<std::string> warnings;
   TKelLaunchOptions options = ParseCommandLine(

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "WorldFixture.h"
@@ -177,6 +179,53 @@ TEST_F(MapView, KeptCellsMatchAFreshDrawWhileScrollingAndAnimating) {
     for (int y = 0; y < 240; ++y)
       for (int x = 0; x < 320; ++x) differing += kept.Pixel(x, y) != fresh.Pixel(x, y);
     EXPECT_EQ(differing, 0) << "after scrolling to " << Map().ScrollX << ", " << Map().ScrollY;
+  }
+}
+
+// Sprites with holes and colour-keyed tiles go through masked row loops; the
+// view drawn with the plain loops and with the fast ones, over random maps,
+// sprites and places, must be the same picture.
+TEST_F(MapView, FastAndPlainRowLoopsDrawTheSameView) {
+  std::mt19937 random(5);
+  TVantraBitmap holes;
+  holes.SetFormat(288, 256, 8);
+  for (int i = 0; i < 256; ++i)
+    holes.Palette[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 3)};
+  for (auto& pixel : holes.Pixels) pixel = random() % 3 == 0 ? 0 : static_cast<std::uint8_t>(random());
+  for (int scene = 0; scene < 6; ++scene) {
+    MakeMap(30, 25, 0, 0, 0);
+    Map().CharSetGraphic.LoadPicture("Holes", holes);
+    Map().CharSetGraphic.ColorKey = true;
+    Map().ChipSetGraphic.SetColorKey(scene % 2 == 0);
+    for (int y = 0; y < 25; ++y)
+      for (int x = 0; x < 30; ++x) {
+        const int kinds[] = {static_cast<int>(5000 + random() % 144), static_cast<int>(random() % 47),
+                             static_cast<int>(4000 + random() % 600), static_cast<int>(3000 + random() % 150)};
+        mapData.LowerLayer.SetTile(x, y, static_cast<std::uint16_t>(kinds[random() % 4]));
+        mapData.UpperLayer.SetTile(x, y, static_cast<std::uint16_t>(10000 + random() % 144));
+      }
+    for (int i = 0; i < 15; ++i) {
+      TKelgCharacter& walker = AddEvent(static_cast<int>(random() % 30), static_cast<int>(random() % 25), 1, "Holes");
+      walker.CharSetIndex = static_cast<int>(random() % 8);
+      walker.Facing = static_cast<int>(random() % 4);
+      walker.Frame = static_cast<int>(random() % 3);
+    }
+    Map().ScrollRight(static_cast<int>(random() % (10 * 256)));
+    Map().ScrollDown(static_cast<int>(random() % (10 * 256)));
+    save->System.FrameCount += static_cast<int>(random() % 30);
+    TVantraBoard plain(320, 240), fast(320, 240);
+    plain.Rows = &VantraRows::Plain;
+    fast.Rows = &VantraRows::Fast;
+    // Sprites are drawn from ready pixels from their third drawing on.
+    for (int round = 0; round < 3; ++round)
+      for (TVantraBoard* board : {&plain, &fast}) {
+        Map().ViewCache = TKelMapViewCache();
+        DrawMapView(Map(), *board);
+      }
+    int differing = 0;
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x) differing += plain.Pixel(x, y) != fast.Pixel(x, y);
+    EXPECT_EQ(differing, 0) << "scene " << scene;
   }
 }
 
