@@ -81,7 +81,7 @@ void TFormKelGameMain::FormCreate() {
   Machine.SetTitle(flags.GameTitle);
   Draw->SetPlayerKeys(Options.settings.Bindings, Options.settings.FastForwardSpeed);
   // File names and messages are UTF-8; the title is in the game's code page.
-  Draw->SetScreenshotPlace(ScreenshotFolder(), Cp932ToUtf8(flags.GameTitle).value_or(flags.GameTitle));
+  Draw->SetScreenshotPlace(ScreenshotFolder(), GameTextToUtf8(flags.GameTitle).value_or(flags.GameTitle));
   Program.Draw = Draw.get();
 }
 
