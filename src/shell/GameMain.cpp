@@ -57,7 +57,10 @@ void TFormKelGameMain::SetFolders(const AssetFolders& folders) {
   if (normal.filename().empty()) normal = normal.parent_path();
   Program.Flags.GameFolderName = normal.filename().string();
   Program.Flags.ExeReadOnly = access(folders.game.c_str(), W_OK) != 0;
-  SetGameCodePage(ChooseGameCodePage(Options.encoding, folders.game, std::nullopt, Program.Folders.problems.get()));
+  const std::string& codePageSetting = Options.settings.CodePage;
+  SetGameCodePage(ChooseGameCodePage(Options.encoding, folders.game,
+                                     codePageSetting.empty() ? std::nullopt : std::optional(codePageSetting),
+                                     Program.Folders.problems.get()));
 }
 
 void TFormKelGameMain::FormCreate() {

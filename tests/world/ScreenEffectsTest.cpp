@@ -356,12 +356,12 @@ TEST_F(ScreenOnMap, AShownPictureMovesItsLookTowardsTheTargets) {
 }
 
 TEST_F(ScreenOnMap, AMissingPictureShowsNothingAndIsReportedOnce) {
-  testing::internal::CaptureStderr();
+  std::vector<std::string> said;
+  program.Folders.problems = std::make_shared<TKelProblemLog>([&said](const std::string& line) { said.push_back(line); });
   Pictures().Item(1).Show("NoSuchPicture", At(160, 120), false, false);
   Pictures().Item(2).Show("NoSuchPicture", At(100, 100), false, false);
-  const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("Picture\\NoSuchPicture"), std::string::npos) << said;
-  EXPECT_EQ(said.find("NoSuchPicture"), said.rfind("NoSuchPicture")) << said;
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].rfind("missing picture Picture/NoSuchPicture: ", 0), 0u) << said[0];
   EXPECT_EQ(Pictures().Item(1).Sheet.GetWidth(), 0);
   TVantraBoard board(320, 240);
   board.Clear();
