@@ -317,6 +317,28 @@ TEST_F(Field, BoardingTheBoatTakesAStepAndRidesAtTheBoatsSpeed) {
   EXPECT_EQ(boat.Facing, 3);
 }
 
+// Each vehicle has its own tune in the demo, and the map's comes back on foot.
+TEST_F(Field, EachVehiclePlaysItsOwnTuneFromTheDemo) {
+  struct Ride {
+    TKelgShip TKelgSaveData::*vehicle;
+    int dx;  // where it waits: the boat and the ship in front, the airship under the hero
+    const char* tune;
+  };
+  for (const Ride& ride : {Ride{&TKelgSaveData::Boat, 1, "Boat"}, Ride{&TKelgSaveData::Ship, 1, "Ship"},
+                           Ride{&TKelgSaveData::Airship, 0, "Airship"}}) {
+    game->NewGame();
+    (game->*ride.vehicle).SetPosition(1, Hero().X + ride.dx, Hero().Y);
+    Hero().Direction = Hero().Facing = 1;
+    game->System.CurrentMusic.Name = "Village";
+    ASSERT_TRUE(Hero().BoardOrLeave()) << ride.tune;
+    EXPECT_EQ(game->System.CurrentMusic.Name, ride.tune);
+    EXPECT_TRUE(std::filesystem::exists(DemoGame() / "Music" / (std::string(ride.tune) + ".mid"))) << ride.tune;
+    Frames(40);
+    Hero().LeaveVehicleNow();
+    EXPECT_EQ(game->System.CurrentMusic.Name, "Village") << ride.tune;
+  }
+}
+
 TEST_F(Field, TheAirshipRisesAndLandsButNotOverWater) {
   TKelgShip& airship = game->Airship;
   airship.SetPosition(1, Hero().X, Hero().Y);

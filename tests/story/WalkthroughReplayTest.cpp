@@ -1,6 +1,7 @@
 // The demo's whole story in one headless run: the keys in walkthrough.keys
-// play it from the title to the ending and back, and the game is looked at
-// on the way, at the frames where each part of the story has been done.
+// play it from the title to the ending and back, then the continued game
+// goes shopping in the town and to the tavern; the game is looked at on the
+// way, at the frames where each part of the story has been done.
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,9 @@ int Switch(const nlohmann::json& state, int id) {
 bool Holds(const nlohmann::json& state, int itemId) {
   return state["PartyInfo"]["Items"].contains(std::to_string(itemId));
 }
+int Count(const nlohmann::json& state, int itemId) {
+  return Holds(state, itemId) ? state["PartyInfo"]["Items"][std::to_string(itemId)].get<int>() : 0;
+}
 
 // The frames the story is looked at, as the notes in the keys file name them.
 enum : std::uint64_t {
@@ -97,22 +101,26 @@ enum : std::uint64_t {
   kDawn = 8360,           // the Elder's ending: the dawn
   kMovie = 8510,          // the sunrise movie
   kTitle = 8710,          // the ending over: the title again
-  kEnd = 8950,            // continued from the save
+  kContinued = 8950,      // continued from the save
+  kChest = 9400,          // the square's chest opened: a key and 100 gold
+  kBought = 10030,        // two potions bought in the town's shop
+  kRested = 10720,        // a night at the town's inn, paid
+  kEnd = 11900,           // the bard's ballad heard in the tavern
 };
 
 TEST(Walkthrough, TheStoryPlaysFromTheTitleToTheEndingAndContinues) {
   ScratchGame scratch;
   const Walkthrough walk = Play(scratch.Folder, kEnd,
                                 {kNaming, kSentOut, kSaved, kBurning, kWardenBeaten, kChannel, kAshore, kGarden,
-                                 kHomeward, kDawn, kMovie, kTitle});
+                                 kHomeward, kDawn, kMovie, kTitle, kContinued, kChest, kBought, kRested});
   ASSERT_EQ(walk.end.error, "");
-  ASSERT_EQ(walk.at.size(), 12u);
+  ASSERT_EQ(walk.at.size(), 16u);
 
   const ReplayRun& naming = walk.at.at(kNaming);
   EXPECT_EQ(naming.state["SceneId"], scName);
   EXPECT_EQ(naming.state["NameEntry"]["Name"], "きら");
   Review(naming, "walkthrough_naming");
-  EXPECT_EQ(BoardHash(naming.board), 0x881ad0c01328bc64ull);  // きら typed, the cursor on Okey
+  EXPECT_EQ(BoardHash(naming.board), 0x43265f4c2b115b46ull);  // きら typed, the cursor on Okey
 
   const nlohmann::json& sent = walk.at.at(kSentOut).state;
   EXPECT_EQ(sent["SceneId"], scField);
@@ -133,7 +141,7 @@ TEST(Walkthrough, TheStoryPlaysFromTheTitleToTheEndingAndContinues) {
   EXPECT_EQ(burning.state["Battle"]["BackdropName"], "CaveBurning");
   EXPECT_FALSE(Holds(burning.state, 50));  // the Ward Stone left in its chest: a fight to the end
   Review(burning, "walkthrough_warden");
-  EXPECT_EQ(BoardHash(burning.board), 0xe624c766bdf25671ull);  // the warden and its guard in the burning cave
+  EXPECT_EQ(BoardHash(burning.board), 0x68377cdb5c669e6eull);  // the warden and its guard in the burning cave
 
   const nlohmann::json& beaten = walk.at.at(kWardenBeaten).state;
   EXPECT_EQ(beaten["SceneId"], scField);
@@ -144,12 +152,14 @@ TEST(Walkthrough, TheStoryPlaysFromTheTitleToTheEndingAndContinues) {
   const ReplayRun& channel = walk.at.at(kChannel);
   ExpectAt(channel.state["Party"], {5, 18, 9});
   EXPECT_EQ(channel.state["Party"]["VehicleType"], 1);
+  EXPECT_EQ(channel.state["CurrentMusic"]["Name"], "Boat");
   Review(channel, "walkthrough_channel");
   EXPECT_EQ(BoardHash(channel.board), 0x3ac22f516dccca93ull);  // the boat in the channel, its water calm
 
   const nlohmann::json& ashore = walk.at.at(kAshore).state;
   ExpectAt(ashore["Party"], {2, 3, 10});
   EXPECT_EQ(ashore["Party"]["VehicleType"], 0);
+  EXPECT_EQ(ashore["CurrentMusic"]["Name"], "Island");  // the boat's tune ends on the beach
   ExpectAt(ashore["Boat"], {2, 2, 10});
 
   const ReplayRun& garden = walk.at.at(kGarden);
@@ -163,6 +173,7 @@ TEST(Walkthrough, TheStoryPlaysFromTheTitleToTheEndingAndContinues) {
   const nlohmann::json& homeward = walk.at.at(kHomeward).state;
   ExpectAt(homeward["Party"], {1, 13, 4});
   EXPECT_EQ(homeward["Party"]["VehicleType"], 3);
+  EXPECT_EQ(homeward["CurrentMusic"]["Name"], "Airship");
   ExpectAt(homeward["Airship"], {1, 13, 4});
 
   const ReplayRun& dawn = walk.at.at(kDawn);
@@ -175,13 +186,42 @@ TEST(Walkthrough, TheStoryPlaysFromTheTitleToTheEndingAndContinues) {
   EXPECT_EQ(walk.at.at(kTitle).state["SceneId"], scTitle);
 
   // Continue brings back the game saved at the book, before the island.
-  const nlohmann::json& continued = walk.end.state;
+  const nlohmann::json& continued = walk.at.at(kContinued).state;
   EXPECT_EQ(continued["SceneId"], scField);
   ExpectAt(continued["Party"], {1, 10, 10});
   EXPECT_EQ(continued["PartyInfo"]["Members"][0]["Name"], "きら");
   EXPECT_EQ(Switch(continued, 800), 1);
   EXPECT_EQ(Switch(continued, 600), 0);
   EXPECT_FALSE(Holds(continued, 51));
+  EXPECT_EQ(continued["PartyInfo"]["Gold"], 0);
+  EXPECT_EQ(Count(continued, 1), 5);
+
+  // The continued game goes west to the square, the town and the tavern.
+  const nlohmann::json& chest = walk.at.at(kChest).state;
+  ExpectAt(chest["Party"], {20, 14, 4});
+  EXPECT_EQ(Switch(chest, 201), 1);
+  EXPECT_TRUE(Holds(chest, 20));  // the silver key
+  EXPECT_EQ(chest["PartyInfo"]["Gold"], 100);
+
+  const nlohmann::json& bought = walk.at.at(kBought).state;
+  ExpectAt(bought["Party"], {3, 6, 15});
+  EXPECT_EQ(bought["CurrentMusic"]["Name"], "Town");
+  EXPECT_EQ(bought["PartyInfo"]["Gold"], 60);
+  EXPECT_EQ(Count(bought, 1), 7);
+  EXPECT_EQ(bought["MessageWindow"]["Lines"][0], "Pleasure doing business!");
+
+  const nlohmann::json& rested = walk.at.at(kRested).state;
+  ExpectAt(rested["Party"], {3, 21, 14});
+  EXPECT_EQ(rested["PartyInfo"]["Gold"], 50);
+  EXPECT_EQ(rested["MessageWindow"]["Lines"][0], "Good morning! Safe roads to you.");
+
+  const nlohmann::json& tavern = walk.end.state;
+  EXPECT_EQ(tavern["SceneId"], scField);
+  ExpectAt(tavern["Party"], {55, 14, 6});
+  EXPECT_EQ(tavern["CurrentMusic"]["Name"], "Tavern");
+  EXPECT_EQ(tavern["Overrides"]["BattleMusic"]["Name"], "Ballad");
+  EXPECT_EQ(tavern["Overrides"]["CursorSound"]["Name"], "Pluck");
+  EXPECT_EQ(tavern["MessageWindow"]["Exists"], false);
 }
 
 }  // namespace

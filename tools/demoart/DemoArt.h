@@ -74,7 +74,8 @@ void WriteBattleMusic(const std::string& path);
 void WriteVictoryMusic(const std::string& path);
 void WriteFuryMusic(const std::string& path);
 // One tune per map: "Village", "House", "Meadow", "Cellar", "Square",
-// "Shrine", "Cave", "Town" and "Island", in the given "Music" folder.
+// "Shrine", "Cave", "Town" and "Island", and one per vehicle: "Boat",
+// "Ship" and "Airship", in the given "Music" folder.
 void WriteMapMusic(const std::string& folder);
 void WriteSystemSounds(const std::string& folder);
 // The battle's system sounds and the animations' sounds.
