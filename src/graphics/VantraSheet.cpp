@@ -120,6 +120,7 @@ TVantraSheet& TVantraSheet::operator=(TVantraSheet&& other) noexcept {
   if (this == &other) return *this;
   Palette = other.Palette;
   ColorTable = other.ColorTable;
+  TableChanges = std::max(TableChanges, other.TableChanges) + 1;
   Transparent = other.Transparent;
   Opacity = other.Opacity;
   AutoSize = other.AutoSize;
@@ -146,6 +147,7 @@ void TVantraSheet::Clear() {
   std::fill(Pixels.begin(), Pixels.end(), std::uint8_t{0});
   Palette.fill(TVantraPaletteEntry{});
   ColorTable.fill(0);
+  ++TableChanges;
 }
 
 void TVantraSheet::FreePixels() {
@@ -191,6 +193,7 @@ void TVantraSheet::BuildColorTable() {
   const int tg = CombineControls(OwnColor.Green, ScreenColor.Green);
   const int tb = CombineControls(OwnColor.Blue, ScreenColor.Blue);
   const int ts = CombineControls(OwnColor.Saturation, ScreenColor.Saturation);
+  ++TableChanges;
   for (int i = 0; i < 256; ++i) {
     TChannels c{Palette[i].R / 8, Palette[i].G / 4, Palette[i].B / 8};
     const int grey = (3 * c.R + 3 * c.G + c.B) / 10;

@@ -161,6 +161,9 @@ public:
 
   std::array<TVantraPaletteEntry, 256> Palette{};
   std::array<std::uint16_t, 256> ColorTable{};
+  // Counts the rebuilds of ColorTable, so that caches built from it can tell
+  // an unchanged table without comparing it; the table is only written here.
+  std::uint64_t TableChanges = 0;
   bool Transparent = false;  // index 0 is not drawn
   int Opacity = 255;         // below 255: blended, and index 0 is never drawn
   bool AutoSize = false;     // loading resizes the sheet to the picture

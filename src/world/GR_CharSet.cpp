@@ -117,7 +117,11 @@ void TKelCharSetGraphic::DrawCharacter(TVantraBoard& board, int x, int y, int bu
 TKelCharSetGraphic::TReadySheet* TKelCharSetGraphic::ReadyFor(int index) {
   const TVantraSheet& sheet = *Sheets[index];
   TReadySheet& ready = *ReadySheets[index];
-  if (ready.Valid && sheet.ColorTable == ready.Table) return &ready;
+  if (ready.Valid && sheet.TableChanges == ready.TableChanges) return &ready;
+  if (ready.Valid && sheet.ColorTable == ready.Table) {
+    ready.TableChanges = sheet.TableChanges;
+    return &ready;
+  }
   if (!(ready.HasPending && sheet.ColorTable == ready.Pending)) {
     ready.Pending = sheet.ColorTable;
     ready.HasPending = true;
@@ -136,6 +140,7 @@ TKelCharSetGraphic::TReadySheet* TKelCharSetGraphic::ReadyFor(int index) {
     }
   }
   ready.Table = sheet.ColorTable;
+  ready.TableChanges = sheet.TableChanges;
   ready.Valid = true;
   ready.HasPending = false;
   return &ready;

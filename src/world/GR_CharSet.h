@@ -51,6 +51,7 @@ private:
     std::vector<std::uint16_t> Mask;  // all ones where the index is not 0
     std::array<std::uint16_t, 256> Table{};
     std::array<std::uint16_t, 256> Pending{};
+    std::uint64_t TableChanges = 0;  // of the sheet when Table last matched it
     bool Valid = false;
     bool HasPending = false;
   };

@@ -416,8 +416,12 @@ void TKelgCharacter::DrawAt(TVantraBoard& board, int x, int y) {
     return;
   }
   TKelCharSetGraphic& cache = Map.CharSetGraphic;
-  int index = cache.IndexOf(CharSetName);
-  if (index < 0) index = cache.Load(CharSetName);
+  int index = SheetIndexHint;
+  if (index < 0 || index >= cache.Count() || cache.Names[index] != CharSetName) {
+    index = cache.IndexOf(CharSetName);
+    if (index < 0) index = cache.Load(CharSetName);
+    SheetIndexHint = index;
+  }
   TVantraSheet& sheet = cache.SheetAt(index);
   sheet.OwnColor.SetFlash(std::clamp(FlashRed, 0, 31), std::clamp(FlashGreen, 0, 31), std::clamp(FlashBlue, 0, 31),
                           std::clamp(static_cast<int>(std::lround(FlashLevel)), 0, 32), true);

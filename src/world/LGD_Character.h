@@ -146,4 +146,8 @@ private:
   bool RouteJump(const TKelMoveRoute& route, int& position, TRemembered remembered);
   bool CanMoveDiagonally(int direction);
   void DrawAt(TVantraBoard& board, int x, int y);
+
+  // Where CharSetName was last found in the map's character-set cache: tried
+  // first, so that most frames need no search through the cached names.
+  int SheetIndexHint = -1;
 };
