@@ -26,12 +26,15 @@ TEST(MissingAssetReplay, AnEventPagesCharacterSetNamesItsPageInTestPlay) {
   std::filesystem::remove(game.Folder / "CharSet" / "Animals.png");
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
-    const ReplayRun run = Replay(200, "60 Return\n", c.words, game.Folder);
+    // The title's New Game: after the logos in normal play, at once in test play without the title.
+    const ReplayRun run = Replay(560, "60 Return\n385 Return\n", c.words, game.Folder);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(run.error, "") << c.what;
     EXPECT_NE(said.find("CharSet/Animals"), std::string::npos) << c.what << ": " << said;
     EXPECT_EQ(said.find("; asked for by Map0001.kmu event ") != std::string::npos, c.placed) << c.what << ": " << said;
-    if (c.placed) EXPECT_NE(said.find(" page 1"), std::string::npos) << said;
+    if (c.placed) {
+      EXPECT_NE(said.find(" page 1"), std::string::npos) << said;
+    }
   }
 }
 
