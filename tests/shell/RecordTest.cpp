@@ -201,8 +201,10 @@ TEST_F(RecordedPlay, WindowPlayUnderXvfbReplaysHeadlessToTheSameDump) {
     GTEST_SKIP() << "xvfb-run or xdotool is not installed";
   const fs::path script = dir / "play.sh";
   // Keys go to the window once it is shown: New Game, then a walk and a talk.
+  // The X display's own libraries (D-Bus, GL) keep allocations to the end,
+  // which the sanitizer build would report as leaks of the player.
   std::ofstream(script) << "set -e\n"
-                        << "SDL_VIDEODRIVER=x11 " << player << " --game " << game << " --frames 600 --record "
+                        << "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " << player << " --game " << game << " --frames 600 --record "
                         << (dir / "rec.txt").string() << " --dump-state " << (dir / "played.json").string()
                         << " TestPlay x Window &\n"
                         << "pid=$!\n"
