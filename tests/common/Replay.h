@@ -37,18 +37,10 @@ struct ReplayRun {
 
 inline std::filesystem::path DemoGame() { return ZAR_BINARY_DIR "/demo"; }
 
-// Runs `frames` frames of the game with the scripted keys ("FRAME KEYS [HOLD]" lines).
-// `settings` are the player's (keys, fast-forward), as from the config file.
-inline ReplayRun Replay(std::uint64_t frames, const std::string& script = "",
-                        std::vector<std::string> positional = {"x", "x", "Window"},
-                        const std::filesystem::path& game = DemoGame(), const TKelPlayerSettings& settings = {}) {
+// The game run headless with the scripted keys under the given launch options.
+inline ReplayRun RunReplay(const std::string& script, const TKelLaunchOptions& options,
+                           const std::filesystem::path& game = DemoGame()) {
   HeadlessPlatform machine(ParseInputScript(script, "replay"));
-  TKelLaunchOptions options;
-  options.headless = true;
-  options.settings = settings;
-  options.frameLimit = frames;
-  options.seed = 1;
-  options.positional = std::move(positional);
   ReplayRun run;
   TFormKelGameMain form(machine, options);
   form.SetFolders({game, {}});
@@ -68,6 +60,20 @@ inline ReplayRun Replay(std::uint64_t frames, const std::string& script = "",
   run.presents = machine.Presents();
   run.wallMs = machine.WallMs();
   return run;
+}
+
+// Runs `frames` frames of the game with the scripted keys ("FRAME KEYS [HOLD]" lines).
+// `settings` are the player's (keys, fast-forward), as from the config file.
+inline ReplayRun Replay(std::uint64_t frames, const std::string& script = "",
+                        std::vector<std::string> positional = {"x", "x", "Window"},
+                        const std::filesystem::path& game = DemoGame(), const TKelPlayerSettings& settings = {}) {
+  TKelLaunchOptions options;
+  options.headless = true;
+  options.settings = settings;
+  options.frameLimit = frames;
+  options.seed = 1;
+  options.positional = std::move(positional);
+  return RunReplay(script, options, game);
 }
 
 // FNV-1a over the pixels: a compact fingerprint of a reviewed picture.

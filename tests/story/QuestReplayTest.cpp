@@ -15,7 +15,6 @@ namespace {
 // the title's "New Game" at frame 60, the map shown and walkable from 200.
 ReplayRun PlayFrom(int mapId, int x, int y, const std::vector<int>& switches, std::uint64_t frames,
                    const std::string& keys) {
-  HeadlessPlatform machine(ParseInputScript("60 Return\n" + keys, "quest"));
   TKelLaunchOptions options;
   options.headless = true;
   options.frameLimit = frames;
@@ -25,20 +24,7 @@ ReplayRun PlayFrom(int mapId, int x, int y, const std::vector<int>& switches, st
   options.testStart.X = x;
   options.testStart.Y = y;
   for (int id : switches) options.testStart.Switches.emplace_back(id, true);
-  ReplayRun run;
-  TFormKelGameMain form(machine, options);
-  form.SetFolders({DemoGame(), {}});
-  try {
-    form.FormCreate();
-    form.FormShow();
-    form.Run();
-  } catch (const EVantraDrawAbort&) {
-  } catch (const std::exception& e) {
-    run.error = e.what();
-  }
-  run.state = form.DumpState();
-  form.FormCloseQuery();
-  return run;
+  return RunReplay("60 Return\n" + keys, options);
 }
 
 // The dump lists switches up to the last one ever set.
